@@ -1,0 +1,15 @@
+// Route generation: a random wall of holds and cracks over the client rectangle, and the starting stances.
+#pragma once
+
+#include "shell/world.h"
+
+#include <cstddef>
+
+// Allocates a table; a test replaces it to make an allocation fail.
+extern void* (*allocateTable)(std::size_t bytes);
+
+// The seed of the route about to start: fixed from the command line, or from the clock.
+int32_t routeSeedFor(const World& world);
+
+// Makes a new route on world.client; 1 when ready, 0 when a table could not be allocated.
+int32_t startRoute(World& world);
