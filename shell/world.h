@@ -156,8 +156,10 @@ struct World {
     std::string settingsFile;
     // Route n is seeded with (fixedSeed + n - 1) mod 32767 when this is 0 or more, else from the clock.
     int64_t fixedSeed = -1;
-    // The seed the latest route was generated from.
+    // The seed, size and hold spacing the latest route was generated with.
     int32_t routeSeed = 0;
+    int32_t routeSize = 0;
+    int32_t routeHoldSpacing = 0;
 };
 
 // Converts a real to an integer, truncating toward zero; not-a-number gives 0 and huge values saturate.

@@ -79,6 +79,11 @@ void fillCracks(World& world, int32_t wallTop, int32_t wallWidth, int32_t wallHe
 
 } // namespace
 
+int32_t cellSizeFor(const BodyDimensions& body, int32_t holdSpacing)
+{
+    return (body.upperArm + body.forearm) * holdSpacing / 5;
+}
+
 int32_t routeSeedFor(const World& world)
 {
     if (world.fixedSeed >= 0)
@@ -90,6 +95,8 @@ int32_t startRoute(World& world)
 {
     world.routeNumber += 1;
     const RouteSettings settings = loadSettings(world);
+    world.routeSize = settings.size;
+    world.routeHoldSpacing = settings.holdSpacing;
     const BodyDimensions& body = world.body;
     const Rect r = world.client;
     const int32_t wallTop = r.top - kWallAboveScreen;
@@ -107,7 +114,7 @@ int32_t startRoute(World& world)
     world.seconding = 0;
     world.cleanIndex = 0;
 
-    const int32_t cellSize = (body.upperArm + body.forearm) * settings.holdSpacing / 5;
+    const int32_t cellSize = cellSizeFor(body, settings.holdSpacing);
     world.holdCount = (wallHeight / cellSize + 1) * (wallWidth / cellSize + 1) * 2;
     world.holds.reset(allocateRecords<Hold>(world.holdCount + kScratchSlots));
     if (!world.holds)

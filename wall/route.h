@@ -8,6 +8,9 @@
 // Allocates a table; a test replaces it to make an allocation fail.
 extern void* (*allocateTable)(std::size_t bytes);
 
+// The side of the wall's square cells, from the reach of an arm and the hold spacing.
+int32_t cellSizeFor(const BodyDimensions& body, int32_t holdSpacing);
+
 // The seed of the route about to start: fixed from the command line, or from the clock.
 int32_t routeSeedFor(const World& world);
 

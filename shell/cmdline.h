@@ -1,0 +1,31 @@
+// The command line: the mode and its options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Mode { Window, Fullscreen, Embedded, Root, Config, Headless, Help, Version };
+
+struct Options {
+    Mode mode = Mode::Window;
+    uint32_t windowId = 0;
+    int64_t seed = -1;
+    std::string settingsFile;
+    std::string traceFile;
+    std::string framesDir;
+    int64_t turns = 100;
+    int32_t width = 1024;
+    int32_t height = 768;
+};
+
+inline constexpr int32_t kMaxClientSide = 16384;
+
+// Parses the arguments after the program name; false with a one-line message on bad input.
+bool parseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// An X11 window id: decimal or 0x hex of either case, non-zero, nothing trailing.
+bool parseWindowId(const std::string& text, uint32_t& id);
+
+// The text of --help.
+std::string usageText();

@@ -1,0 +1,243 @@
+// Geometry, contact resolution and the pose solver, on the worked examples of their rules.
+#include "body/contacts.h"
+#include "body/geometry.h"
+#include "body/pose.h"
+#include "settings/store.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SolveQuadratic, RootsAndTheNegativeDiscriminant)
+{
+    const QuadraticRoots r = solveQuadratic(1, -3, 2);
+    EXPECT_EQ(r.plusRoot, 2.0);
+    EXPECT_EQ(r.minusRoot, 1.0);
+    const QuadraticRoots none = solveQuadratic(1, 0, 1);
+    EXPECT_TRUE(std::isnan(none.plusRoot));
+    EXPECT_TRUE(std::isnan(none.minusRoot));
+}
+
+struct TurnCase {
+    Point pivot, from, to;
+    int32_t expected;
+};
+
+class CounterClockwiseTest : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(CounterClockwiseTest, SideOfTheRay)
+{
+    const TurnCase& c = GetParam();
+    EXPECT_EQ(isCounterClockwise(c.pivot, c.from, c.to), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CounterClockwiseTest,
+                         testing::Values(TurnCase{{0, 0}, {0, -10}, {-10, -10}, 1},
+                                         TurnCase{{0, 0}, {0, -10}, {10, -10}, 0},
+                                         TurnCase{{0, 0}, {0, -10}, {0, -20}, 1},  // same direction
+                                         TurnCase{{0, 0}, {0, -10}, {0, 0}, 0},    // to at the pivot
+                                         TurnCase{{5, 5}, {15, 5}, {15, -5}, 1},
+                                         TurnCase{{5, 5}, {15, 5}, {15, 15}, 0}));
+
+struct LineCase {
+    Point through, direction, centre;
+    int32_t radius;
+    PointPair expected;
+};
+
+class LineCircleTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineCircleTest, MeetingPoints)
+{
+    const LineCase& c = GetParam();
+    PointPair meeting{{-999, -999}, {-999, -999}};
+    EXPECT_EQ(intersectLineCircle(c.through, c.direction, c.centre, c.radius, meeting), 1);
+    EXPECT_EQ(meeting.first, c.expected.first);
+    EXPECT_EQ(meeting.second, c.expected.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineCircleTest,
+    testing::Values(LineCase{{10, 0}, {1, 1}, {0, 0}, 20, {{18, 8}, {-7, -17}}},
+                    LineCase{{10, 5}, {0, 7}, {0, 0}, 20, {{10, 17}, {10, -17}}},
+                    LineCase{{30, 5}, {0, 7}, {0, 0}, 20, {{30, 0}, {30, 0}}},     // vertical miss
+                    LineCase{{100, 0}, {1, 1}, {0, 0}, 20, {{0, 0}, {0, 0}}},     // slanted miss
+                    LineCase{{0, 0}, {1, 2}, {0, 0}, 7, {{3, 6}, {-2, -5}}},       // 0.5 added before truncation
+                    LineCase{{10, 5}, {0, 0}, {0, 0}, 20, {{10, 17}, {10, -17}}},  // no direction: vertical
+                    LineCase{{3, 40}, {5, 0}, {0, 0}, 20, {{0, 40}, {0, 40}}},     // horizontal miss
+                    LineCase{{103, 52}, {-4, 0}, {100, 50}, 5, {{105, 52}, {95, 52}}},
+                    LineCase{{110, 100}, {1, 1}, {100, 100}, 20, {{118, 108}, {93, 83}}}));  // centre added
+
+struct JointCase {
+    Point a;
+    int32_t radiusA;
+    Point b;
+    int32_t radiusB;
+    int32_t reached;
+    PointPair expected;
+};
+
+class CirclesTest : public testing::TestWithParam<JointCase> {};
+
+TEST_P(CirclesTest, JointCandidates)
+{
+    const JointCase& c = GetParam();
+    PointPair joint;
+    EXPECT_EQ(intersectCircles(c.a, c.radiusA, c.b, c.radiusB, joint), c.reached);
+    EXPECT_EQ(joint.first, c.expected.first);
+    EXPECT_EQ(joint.second, c.expected.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CirclesTest,
+                         testing::Values(JointCase{{0, 0}, 30, {40, 20}, 25, 1, {{30, -3}, {14, 26}}},
+                                         JointCase{{0, 0}, 30, {100, 0}, 25, 0, {{52, 1}, {52, 1}}},
+                                         JointCase{{0, 0}, 30, {0, 40}, 25, 1, {{21, 22}, {-19, 23}}},
+                                         JointCase{{0, 0}, 30, {0, 0}, 25, 1, {{28, 10}, {10, 28}}},
+                                         JointCase{{200, 100}, 30, {240, 120}, 25, 1, {{230, 97}, {214, 126}}}));
+
+// A world at size 5 with a 768-pixel ground line and four holds.
+struct BodyFixture {
+    World world;
+    BodyFixture()
+    {
+        world.body = baseDimensions;
+        world.client = {0, 0, 1024, 768};
+        world.holdCount = 4;
+        world.holds.reset(static_cast<Hold*>(std::calloc(world.holdCount + kScratchSlots, sizeof(Hold))));
+        const Hold holds[4] = {{300, 400, 1000, 0}, {700, 380, 1000, 0}, {420, 600, 1000, 0}, {560, 610, 1000, 0}};
+        std::copy(holds, holds + 4, world.holds.get());
+        world.holds[world.holdCount + 2] = {123, 456, 0, 0};
+    }
+};
+
+struct ContactCase {
+    LimbAssignment given;
+    ContactSet contacts;
+    LimbAssignment after;
+};
+
+class ResolveContactsTest : public testing::TestWithParam<ContactCase> {};
+
+TEST_P(ResolveContactsTest, PointsAndReordering)
+{
+    BodyFixture f;
+    LimbAssignment assignment = GetParam().given;
+    ContactSet contacts;
+    resolveContacts(f.world, contacts, assignment);
+    EXPECT_EQ(contacts, GetParam().contacts);
+    EXPECT_EQ(assignment, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolveContactsTest,
+    testing::Values(
+        ContactCase{{-1, -1, -480, -520}, {{460, 628}, {540, 628}, {480, 768}, {520, 768}}, {-1, -1, -480, -520}},
+        ContactCase{{-1, -1, -520, -480}, {{500, 628}, {500, 628}, {480, 768}, {520, 768}}, {-1, -1, -480, -520}},
+        ContactCase{{1, 0, -480, -520}, {{300, 400}, {700, 380}, {480, 768}, {520, 768}}, {0, 1, -480, -520}},
+        ContactCase{{0, -1, 3, 2}, {{300, 400}, {440, 460}, {420, 600}, {560, 610}}, {0, -1, 2, 3}},
+        ContactCase{{-1, -1, -1, 12}, {{-19, 628}, {32, 628}, {1, 768}, {12, 768}}, {-1, -1, -1, 12}},
+        ContactCase{{6, -1, 2, -700}, {{123, 456}, {720, 628}, {420, 600}, {700, 768}}, {6, -1, 2, -700}}));
+
+struct PoseCase {
+    const char* name;
+    ContactSet contacts;
+    int32_t mode;
+    int32_t verdict;
+    Pose pose;
+};
+
+class SolvePoseTest : public testing::TestWithParam<PoseCase> {};
+
+TEST_P(SolvePoseTest, EveryPointAndTheVerdict)
+{
+    BodyFixture f;
+    const PoseCase& c = GetParam();
+    Pose pose;
+    EXPECT_EQ(solvePose(f.world, c.contacts, pose, c.mode), c.verdict);
+    const auto got = posePoints(pose);
+    const auto want = posePoints(c.pose);
+    static const char* names[16] = {"leftHand", "rightHand", "leftElbow", "rightElbow", "leftShoulder",
+                                    "rightShoulder", "leftFoot", "rightFoot", "leftKnee", "rightKnee",
+                                    "leftHip", "rightHip", "neckBase", "waist", "neckTop", "headCentre"};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(got[i].x, want[i].x) << names[i];
+        EXPECT_EQ(got[i].y, want[i].y) << names[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SolvePoseTest,
+    testing::Values(
+        PoseCase{"reachable",
+                 {{480, 320}, {520, 330}, {460, 440}, {560, 450}},
+                 ClimberMode,
+                 1,
+                 {{480, 320}, {520, 330}, {469, 346}, {543, 347}, {490, 365}, {518, 363}, {460, 440}, {560, 450},
+                  {463, 406}, {549, 418}, {497, 408}, {515, 408}, {504, 364}, {506, 408}, {502, 350}, {502, 347}}},
+        PoseCase{"verticalAxisOutOfReach",
+                 {{460, 300}, {540, 300}, {470, 460}, {530, 460}},
+                 ClimberMode,
+                 0,
+                 {{460, 300}, {540, 300}, {466, 327}, {533, 326}, {485, 349}, {515, 349}, {470, 460}, {530, 460},
+                  {481, 427}, {520, 427}, {490, 393}, {510, 393}, {500, 349}, {500, 393}, {500, 335}, {500, 332}}},
+        PoseCase{"belayer",
+                 {{460, 628}, {540, 628}, {480, 768}, {520, 768}},
+                 BelayerMode,
+                 0,
+                 {{500, 697}, {500, 697}, {466, 675}, {533, 676}, {485, 653}, {515, 653}, {480, 768}, {520, 768},
+                  {480, 733}, {520, 733}, {490, 697}, {510, 697}, {500, 653}, {500, 697}, {500, 639}, {500, 636}}}),
+    [](const testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });
+
+TEST(SolvePose, OutOfReachHandStillGivesACompletePose)
+{
+    BodyFixture f;
+    Pose pose;
+    EXPECT_EQ(solvePose(f.world, {{430, 250}, {540, 330}, {460, 440}, {560, 450}}, pose, ClimberMode), 0);
+    EXPECT_EQ(pose.leftElbow, (Point{456, 303}));
+    EXPECT_EQ(pose.leftShoulder, (Point{482, 359}));
+    EXPECT_EQ(pose.leftHand, (Point{430, 250}));
+}
+
+TEST(SolvePose, AllContactsAtOnePointBuildAnUpsideDownFigure)
+{
+    BodyFixture f;
+    Pose pose;
+    const Point ground{500, 768};
+    EXPECT_EQ(solvePose(f.world, {ground, ground, ground, ground}, pose, ClimberMode), 1);
+    EXPECT_EQ(pose.neckBase, (Point{500, 785}));
+    EXPECT_EQ(pose.waist, (Point{500, 741}));
+    EXPECT_EQ(pose.leftShoulder, (Point{500, 770}));
+    EXPECT_EQ(pose.rightShoulder, (Point{500, 800}));
+    EXPECT_EQ(pose.headCentre, (Point{500, 796}));
+}
+
+TEST(SolvePose, BelayerModeMovesHandsToTheWaistAndKneesOverTheFeet)
+{
+    BodyFixture f;
+    Pose pose;
+    solvePose(f.world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, BelayerMode);
+    EXPECT_EQ(pose.leftHand, (Point{506, 396}));
+    EXPECT_EQ(pose.rightHand, pose.waist);
+    EXPECT_EQ(pose.waist, (Point{506, 396}));
+    EXPECT_EQ(pose.leftKnee, (Point{460, 405}));
+    EXPECT_EQ(pose.rightKnee, (Point{560, 423}));
+}
+
+TEST(TrialPose, MovesOneLimbWithoutChangingAnything)
+{
+    BodyFixture f;
+    Pose pose;
+    const ContactSet stance{{480, 320}, {520, 330}, {460, 440}, {560, 450}};
+    solvePose(f.world, stance, pose, ClimberMode);
+    const Pose before = pose;
+    EXPECT_EQ(trialPose(f.world, pose, -1, LeftHand), 1);
+    // Hold 0 at (300, 400) is far out of the left hand's reach; the probe slot moved next to the hand is not.
+    EXPECT_EQ(trialPose(f.world, pose, 0, LeftHand), 0);
+    f.world.holds[f.world.holdCount + 5] = {482, 318, 0, 0};
+    EXPECT_EQ(trialPose(f.world, pose, f.world.holdCount + 5, LeftHand), 1);
+    EXPECT_EQ(pose, before);
+    EXPECT_EQ(f.world.holds[0], (Hold{300, 400, 1000, 0}));
+}
+
+} // namespace
