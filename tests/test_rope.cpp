@@ -1,0 +1,156 @@
+// Clipping the rope while leading, and reaching for the anchors while seconding.
+#include "climb_fixture.h"
+#include "climbing/rope.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A crack of one point, so that exactly one place is offered.
+Crack pointCrack(Point p)
+{
+    return {p.x, p.y, p.x, p.y};
+}
+
+constexpr Point kLeftClip{470, 330}, kRightClip{540, 330}, kHigherLeftClip{470, 325};
+
+TEST(Clip, BothHandsLevelTheRightHandClips)
+{
+    ClimbFixture f({}, {pointCrack(kLeftClip), pointCrack(kRightClip)});
+    ASSERT_TRUE(f.reaches(LeftHand, kLeftClip));
+    ASSERT_TRUE(f.reaches(RightHand, kRightClip));
+    EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
+    EXPECT_EQ(f.world.clipHand, 2);
+    EXPECT_EQ(f.world.limbs, (LimbAssignment{0, f.slot(0), 2, 3}));
+    EXPECT_EQ(f.world.anchorCount, 2);
+    EXPECT_EQ(f.world.anchors[1].x, kRightClip.x);
+    EXPECT_EQ(f.world.anchors[1].y, kRightClip.y);
+    EXPECT_EQ(f.world.holds[f.slot(0)].x, kRightClip.x);
+    EXPECT_EQ(f.world.holds[1].chalked, 0) << "a clipping hand leaves no chalk";
+}
+
+TEST(Clip, TheLeftHandClipsOnlyWhenStrictlyHigherOrAlone)
+{
+    for (const auto& cracks : {std::vector<Crack>{pointCrack(kHigherLeftClip), pointCrack(kRightClip)},
+                               std::vector<Crack>{pointCrack(kLeftClip)}}) {
+        ClimbFixture f({}, cracks);
+        EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
+        EXPECT_EQ(f.world.clipHand, 1);
+        EXPECT_EQ(f.world.limbs.leftHand, f.slot(0));
+        EXPECT_EQ(f.world.limbs.rightHand, 1);
+    }
+}
+
+struct SpacingCase {
+    const char* name;
+    int32_t anchorCount;
+    int32_t lastAnchorY;
+    int32_t clipped;
+};
+
+class ClipSpacingTest : public testing::TestWithParam<SpacingCase> {};
+
+TEST_P(ClipSpacingTest, NewProtectionMustBeHighEnoughAndNotTheTenth)
+{
+    const SpacingCase& c = GetParam();
+    ClimbFixture f({}, {pointCrack(kRightClip)});
+    f.world.anchorCount = c.anchorCount;
+    f.world.anchors[c.anchorCount - 1] = {600, c.lastAnchorY, 0, 0};
+    const LimbAssignment before = f.world.limbs;
+    EXPECT_EQ(clipOrClean(f.world, f.pose), c.clipped);
+    EXPECT_EQ(f.world.anchorCount, c.anchorCount + c.clipped);
+    if (!c.clipped) {
+        EXPECT_EQ(f.world.limbs, before);
+        EXPECT_EQ(f.world.clipHand, 0);
+        EXPECT_EQ(f.world.holds[f.slot(0)], Hold{});
+    }
+}
+
+// The clip spacing is 30 + 30 + 25 = 85 pixels at size 5.
+INSTANTIATE_TEST_SUITE_P(Table, ClipSpacingTest,
+                         testing::Values(SpacingCase{"exactlySpacedAboveTheBelay", 1, 330 + 85, 1},
+                                         SpacingCase{"aPixelTooLow", 1, 330 + 84, 0},
+                                         SpacingCase{"ninthProtection", 9, 700, 1},
+                                         SpacingCase{"noTenth", 10, 700, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Clip, PointsAboveTheTopEdgeAreNotUsable)
+{
+    // The stance moved up so that the hands are at the top edge of the screen.
+    for (const int32_t y : {0, -1}) {
+        ClimbFixture f({}, {pointCrack({475, y})}, -330);
+        ASSERT_TRUE(f.reaches(LeftHand, {475, y}));
+        EXPECT_EQ(clipOrClean(f.world, f.pose), y == 0 ? 1 : 0) << y;
+    }
+}
+
+// The second at the stance, reaching for anchor 1 of two.
+struct CleanFixture : ClimbFixture {
+    explicit CleanFixture(Point anchor)
+    {
+        world.seconding = 1;
+        world.anchorCount = 2;
+        world.cleanIndex = 1;
+        world.anchors[1] = {anchor.x, anchor.y, 0, 0};
+        world.holds[slot(6)] = {11, 22, 33, 1};
+    }
+};
+
+TEST(Clean, TheLeftHandIsTriedFirst)
+{
+    const Point anchor{510, 335};
+    CleanFixture f(anchor);
+    ASSERT_TRUE(f.reaches(LeftHand, anchor));
+    ASSERT_TRUE(f.reaches(RightHand, anchor));
+    EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
+    EXPECT_EQ(f.world.limbs, (LimbAssignment{f.slot(6), 1, 2, 3}));
+    EXPECT_EQ(f.world.cleanPending, 1);
+    EXPECT_EQ(f.world.cleanIndex, 1);
+    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{anchor.x, anchor.y, 0, 0}));
+}
+
+TEST(Clean, TheRightHandWhenOnlyItReaches)
+{
+    const Point anchor{560, 330};
+    CleanFixture f(anchor);
+    ASSERT_FALSE(f.reaches(LeftHand, anchor));
+    ASSERT_TRUE(f.reaches(RightHand, anchor));
+    EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
+    EXPECT_EQ(f.world.limbs, (LimbAssignment{0, f.slot(6), 2, 3}));
+}
+
+struct PassCase {
+    const char* name;
+    int32_t belowWaist;  // anchor y minus the waist's y
+    int32_t cleanIndexAfter;
+};
+
+class PassAnchorTest : public testing::TestWithParam<PassCase> {};
+
+TEST_P(PassAnchorTest, AnAnchorOutOfReachIsPassedOnlyOnceTheHarnessIsAbove)
+{
+    const int32_t waistY = ClimbFixture().pose.waist.y;
+    CleanFixture f({900, waistY + GetParam().belowWaist});
+    const LimbAssignment before = f.world.limbs;
+    EXPECT_EQ(clipOrClean(f.world, f.pose), 0);
+    EXPECT_EQ(f.world.cleanIndex, GetParam().cleanIndexAfter);
+    EXPECT_EQ(f.world.limbs, before);
+    EXPECT_EQ(f.world.cleanPending, 0);
+    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{11, 22, 33, 1})) << "the cleaning slot gets its content back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PassAnchorTest,
+                         testing::Values(PassCase{"anchorAbove", -100, 1}, PassCase{"level", 0, 1},
+                                         PassCase{"aPixelBelow", 1, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Clean, NothingLeftToCleanTouchesNothing)
+{
+    CleanFixture f({510, 335});
+    f.world.cleanIndex = 2;
+    EXPECT_EQ(clipOrClean(f.world, f.pose), 0);
+    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{11, 22, 33, 1}));
+    EXPECT_EQ(f.world.cleanIndex, 2);
+}
+
+} // namespace
