@@ -1,0 +1,100 @@
+// The command line: modes, values and what is refused.
+#include "shell/cmdline.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    bool accepted;
+    Mode mode;
+};
+
+class CommandLineTest : public testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLineTest, ModeOrRefusal)
+{
+    Options options;
+    std::string error;
+    const bool accepted = parseCommandLine(GetParam().args, options, error);
+    std::string line;
+    for (const std::string& a : GetParam().args)
+        line += a + " ";
+    EXPECT_EQ(accepted, GetParam().accepted) << line << "-> " << error;
+    if (accepted) {
+        EXPECT_EQ(options.mode, GetParam().mode) << line;
+    } else {
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineTest,
+    testing::Values(ArgsCase{{}, true, Mode::Window}, ArgsCase{{"--window"}, true, Mode::Window},
+                    ArgsCase{{"-root"}, true, Mode::Root}, ArgsCase{{"--root"}, true, Mode::Root},
+                    ArgsCase{{"--fullscreen"}, true, Mode::Fullscreen}, ArgsCase{{"--config"}, true, Mode::Config},
+                    ArgsCase{{"-window-id", "0x600008"}, true, Mode::Embedded},
+                    ArgsCase{{"--root", "--window-id", "0x400E22"}, true, Mode::Embedded},
+                    ArgsCase{{"--window-id=4194338", "-root"}, true, Mode::Embedded},
+                    ArgsCase{{"--headless", "--turns", "5", "--geometry", "1x1", "--seed", "1"}, true, Mode::Headless},
+                    ArgsCase{{"--headless", "--geometry=16384x16384", "--seed=2147483647"}, true, Mode::Headless},
+                    ArgsCase{{"--seed", "3", "--settings", "a.conf", "--trace", "-"}, true, Mode::Window},
+                    ArgsCase{{"--help"}, true, Mode::Help}, ArgsCase{{"--version"}, true, Mode::Version},
+                    ArgsCase{{"--frobnicate"}, false, Mode::Window}, ArgsCase{{"stray"}, false, Mode::Window},
+                    ArgsCase{{"--window-id"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "0x"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "0x60000g"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "12ab"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "0"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "-5"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", "0x100000000"}, false, Mode::Window},
+                    ArgsCase{{"--window-id", " 42"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--turns", "0"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--turns", "-3"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--turns", "2.5"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--turns", "99999999999"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--seed", "abc"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--seed", "0"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--seed", "2147483648"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--geometry", "0x768"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--geometry", "16385x10"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--geometry", "1024"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--geometry", "1024x768x2"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--geometry", "x768"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--trace"}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--settings="}, false, Mode::Window},
+                    ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window},
+                    ArgsCase{{"--turns", "5"}, false, Mode::Window},
+                    ArgsCase{{"--root=1"}, false, Mode::Window}));
+
+TEST(CommandLine, ValuesArriveAsGiven)
+{
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--headless", "--turns", "250", "--geometry", "152x112", "--seed", "4242",
+                                  "--settings", "/tmp/s.conf", "--trace", "t.jsonl", "--frames", "out"},
+                                 o, error));
+    EXPECT_EQ(o.turns, 250);
+    EXPECT_EQ(o.width, 152);
+    EXPECT_EQ(o.height, 112);
+    EXPECT_EQ(o.seed, 4242);
+    EXPECT_EQ(o.settingsFile, "/tmp/s.conf");
+    EXPECT_EQ(o.traceFile, "t.jsonl");
+    EXPECT_EQ(o.framesDir, "out");
+}
+
+TEST(WindowId, DecimalOrHexOfEitherCase)
+{
+    uint32_t id = 0;
+    EXPECT_TRUE(parseWindowId("0x600008", id));
+    EXPECT_EQ(id, 0x600008u);
+    EXPECT_TRUE(parseWindowId("0X400E22", id));
+    EXPECT_EQ(id, 0x400E22u);
+    EXPECT_TRUE(parseWindowId("4194338", id));
+    EXPECT_EQ(id, 4194338u);
+    EXPECT_TRUE(parseWindowId("0xffffffff", id));
+    EXPECT_EQ(id, 0xFFFFFFFFu);
+}
+
+} // namespace
