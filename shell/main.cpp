@@ -1,12 +1,26 @@
 // The program's entry: the command line picks the mode.
 #include "shell/cmdline.h"
+#include "shell/display.h"
+#include "shell/frames.h"
 #include "shell/headless.h"
+#include "shell/saver.h"
+#include "shell/saverwindow.h"
 #include "shell/trace.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <csignal>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 namespace {
+
+// The daemon ends a saver with SIGTERM: it ends at once. Every trace line is already written.
+void endAtOnce(int)
+{
+    _exit(0);
+}
 
 int refuse(const std::string& message)
 {
@@ -30,18 +44,48 @@ int main(int argc, char** argv)
         std::puts("vellomar " VELLOMAR_VERSION);
         return 0;
     }
+    std::signal(SIGTERM, endAtOnce);
     TraceWriter trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
 
     if (options.mode == Mode::Headless) {
-        QCoreApplication app(argc, argv);
+        // Pictures need fonts and images but no display: Qt's offscreen platform.
+        std::unique_ptr<QCoreApplication> app;
+        std::unique_ptr<FrameDrawing> frames;
+        if (options.framesDir.empty()) {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+            frames = makeFrameWriter(options.framesDir, options.width, options.height, error);
+            if (!frames)
+                return refuse("cannot write frames to '" + options.framesDir + "': " + error);
+        }
         RunSummary summary;
-        const int status = runHeadless(options, trace, nullptr, summary);
+        const int status = runHeadless(options, trace, frames.get(), summary);
         if (status == 0)
             std::printf("%s\n", summaryLine(summary).c_str());
         return status;
     }
-    std::fprintf(stderr, "vellomar: this mode is not available in this build\n");
-    return 1;
+    if (!canOpenDisplay(error)) {
+        std::fprintf(stderr, "vellomar: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.mode == Mode::Config || options.mode == Mode::Embedded || options.mode == Mode::Root) {
+        std::fprintf(stderr, "vellomar: this mode is not available in this build\n");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
+    Saver saver({options.settingsFile, options.seed, trace.isOpen() ? &trace : nullptr});
+    const bool fullscreen = options.mode == Mode::Fullscreen;
+    SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
+    if (fullscreen) {
+        window.showCoveringAllScreens();
+    } else {
+        window.resize(1024, 768);
+        window.show();
+    }
+    return app.exec();
 }

@@ -182,5 +182,14 @@ inline bool namesRecord(const World& world, int32_t value)
 
 inline int32_t scratchSlot(const World& world, int32_t slot) { return world.holdCount + slot; }
 
+// The anchor the climbing figure's rope runs to: the lowest one still in place while seconding (the last one
+// in use once all are cleaned), otherwise the last one clipped.
+inline int32_t ropeAnchorIndex(const World& world)
+{
+    if (world.seconding)
+        return world.cleanIndex < world.anchorCount ? world.cleanIndex : world.anchorCount - 1;
+    return world.anchorCount - 1;
+}
+
 // Frees the route's tables and stops the turn timer.
 void endRoute(World& world);

@@ -203,8 +203,9 @@ TEST(FindBestHold, FiltersNeverChangeTheResult)
                 ASSERT_EQ(a, b) << "round " << round << " limb " << limb;
                 found += a >= 0;
                 ASSERT_EQ(fastY, literalY);
-                if (a >= fast.world.holdCount)
+                if (a >= fast.world.holdCount) {
                     ASSERT_EQ(fastPoint, literalPoint);
+                }
             }
         }
     }

@@ -304,8 +304,9 @@ void expectSoundWorld(const World& w)
     ASSERT_TRUE(w.holds && w.cracks);
     ASSERT_GE(w.anchorCount, 1);
     ASSERT_LE(w.anchorCount, 11);
-    if (w.seconding)
+    if (w.seconding) {
         ASSERT_TRUE(w.cleanIndex >= 1 && w.cleanIndex <= w.anchorCount);
+    }
     for (const LimbAssignment& a : {w.limbs, w.belayerAssignment, w.startAssignment})
         for (int32_t limb = LeftHand; limb <= RightFoot; ++limb) {
             const int32_t v = a[limb];

@@ -1,0 +1,19 @@
+// Figure drawing: a stick figure of coloured balls and tapered pieces, with its rope.
+#pragma once
+
+#include "render/surface.h"
+
+// The whole figure; the climbing figure (isBelayer 0) also draws its rope to the waist.
+void drawFigure(Surface& surface, const World& world, const Pose& pose, int32_t isBelayer);
+
+// A tapered piece from a (half-width halfA) to b (half-width halfB), with the current brush and pen.
+void drawLimbSegment(Surface& surface, Point a, int32_t halfA, Point b, int32_t halfB);
+
+// Both boots, with the current brush.
+void drawBoots(Surface& surface, const World& world, const Pose& pose);
+
+// One length of rope sagging between two points, with the current pen.
+void drawRopeSegment(Surface& surface, Point from, Point to);
+
+// The four control points of a rope between two points: it hangs a third of its length below the line.
+void ropeCurve(Point from, Point to, Point (&curve)[4]);

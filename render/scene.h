@@ -1,0 +1,14 @@
+// The scene painter: everything but the climbing figure, within the surface's clip box.
+#pragma once
+
+#include "render/art.h"
+#include "render/surface.h"
+
+#include <QString>
+
+// The banner shown on the first route.
+QString bannerText();
+
+// Paints rock, holds, chalk, cracks, the rope between anchors, the belayer and the banner; also moves the belayer
+// and the belay point. 1 when painted, 0 (drawing nothing) when there is no route.
+int32_t paintScene(World& world, Surface& surface, const Art& art);

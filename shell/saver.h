@@ -1,0 +1,57 @@
+// The running saver, whatever shows it: the world on a client rectangle, the one-second turn timer and the
+// frames of each turn spaced 50 ms apart by a timer, so that input is answered between any two frames.
+#pragma once
+
+#include "render/animation.h"
+#include "render/art.h"
+#include "shell/trace.h"
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <memory>
+
+struct SaverSettings {
+    std::string settingsFile;
+    int64_t seed = -1;
+    TraceWriter* trace = nullptr;
+};
+
+class Saver : public QObject {
+    Q_OBJECT
+public:
+    explicit Saver(const SaverSettings& settings, QObject* parent = nullptr);
+    ~Saver() override;
+
+    // Window creation: the first route on a client rectangle of width by height client pixels. False when the
+    // route could not be made.
+    bool create(int32_t width, int32_t height, double pixelRatio);
+    // A settled change of the client rectangle: the route restarts on the new one.
+    void resize(int32_t width, int32_t height, double pixelRatio);
+    // Window destruction: the route ends and the timers stop.
+    void destroy();
+
+    // What the screen shows now, device pixels.
+    const QImage& screen() const;
+    Rect client() const { return world_.client; }
+    const World& world() const { return world_; }
+    bool turnRunning() const { return turn_.running(); }
+
+signals:
+    // A part of the screen (client pixels) has new pixels to show.
+    void screenChanged(const QRect& area);
+
+private:
+    void tick();
+    void nextFrame();
+    void repaintFully();
+
+    SaverSettings settings_;
+    World world_;
+    Art art_;
+    std::unique_ptr<Surface> screen_;
+    TurnAnimation turn_;
+    QTimer turnTimer_;
+    QTimer frameTimer_;
+    int64_t turnNumber_ = 0;
+};

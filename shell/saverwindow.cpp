@@ -1,0 +1,126 @@
+#include "shell/saverwindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+// Mouse movement closes a full-screen saver only beyond this many pixels, so that jitter does not.
+constexpr int kMouseSlack = 4;
+// A resize counts once the size has stayed the same this long.
+constexpr int kSettleMilliseconds = 250;
+
+} // namespace
+
+SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing_(closing)
+{
+    setTitle(QStringLiteral("Vellomar"));
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, &SaverWindow::applySize);
+    connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
+    connect(this, &QWindow::activeChanged, this, [this] {
+        if (isActive())
+            wasActive_ = true;
+        else if (wasActive_ && closing_ == Closing::OnAnyInput)
+            closeSaver();
+    });
+    connect(this, &QWindow::screenChanged, this, [this] { settle_.start(); });
+}
+
+void SaverWindow::showCoveringAllScreens()
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setCursor(Qt::BlankCursor);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() <= 1) {
+        showFullScreen();
+    } else {
+        setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
+        show();
+    }
+    requestActivate();
+    setKeyboardGrabEnabled(true);
+}
+
+void SaverWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QImage& screen = saver_.screen();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), Qt::black);
+    if (!screen.isNull())
+        painter.drawImage(event->rect(), screen,
+                          QRectF(QPointF(event->rect().topLeft()) * screen.devicePixelRatio(),
+                                 QSizeF(event->rect().size()) * screen.devicePixelRatio()));
+}
+
+// The first route starts when the window is first shown, on the size it then has.
+void SaverWindow::exposeEvent(QExposeEvent* event)
+{
+    if (!created_ && isExposed()) {
+        created_ = true;
+        if (!saver_.create(width(), height(), devicePixelRatio())) {
+            qWarning("vellomar: not enough memory for the wall");
+            closeSaver();
+            return;
+        }
+    }
+    QRasterWindow::exposeEvent(event);
+}
+
+void SaverWindow::resizeEvent(QResizeEvent* event)
+{
+    if (created_)
+        settle_.start();
+    QRasterWindow::resizeEvent(event);
+}
+
+void SaverWindow::applySize()
+{
+    saver_.resize(width(), height(), devicePixelRatio());
+}
+
+void SaverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (closing_ == Closing::OnAnyInput || event->key() == Qt::Key_Escape)
+        closeSaver();
+}
+
+void SaverWindow::mousePressEvent(QMouseEvent*)
+{
+    if (closing_ == Closing::OnAnyInput)
+        closeSaver();
+}
+
+void SaverWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (closing_ != Closing::OnAnyInput)
+        return;
+    const QPoint at = event->globalPosition().toPoint();
+    if (!mouseSeen_) {
+        mouseSeen_ = true;
+        firstMouse_ = at;
+    } else if ((at - firstMouse_).manhattanLength() > kMouseSlack) {
+        closeSaver();
+    }
+}
+
+bool SaverWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Close)
+        closeSaver();
+    return QRasterWindow::event(event);
+}
+
+void SaverWindow::closeSaver()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    saver_.destroy();
+    QGuiApplication::quit();
+}

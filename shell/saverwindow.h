@@ -1,0 +1,40 @@
+// The saver in a window of its own: an ordinary resizable window, or full screen, closing on any input.
+#pragma once
+
+#include "shell/saver.h"
+
+#include <QPoint>
+#include <QRasterWindow>
+#include <QTimer>
+
+class SaverWindow : public QRasterWindow {
+    Q_OBJECT
+public:
+    enum class Closing { OnEscape, OnAnyInput };
+    SaverWindow(Saver& saver, Closing closing);
+
+    // Shows the window covering every screen, on top, with no cursor.
+    void showCoveringAllScreens();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void closeSaver();
+    void applySize();
+
+    Saver& saver_;
+    Closing closing_;
+    bool created_ = false;
+    bool closed_ = false;
+    bool wasActive_ = false;
+    bool mouseSeen_ = false;
+    QPoint firstMouse_;
+    QTimer settle_;
+};
