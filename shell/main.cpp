@@ -6,6 +6,7 @@
 #include "shell/saver.h"
 #include "shell/saverwindow.h"
 #include "shell/trace.h"
+#include "shell/x11window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,9 +73,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vellomar: %s\n", error.c_str());
         return 1;
     }
-    if (options.mode == Mode::Config || options.mode == Mode::Embedded || options.mode == Mode::Root) {
+    if (options.mode == Mode::Config) {
         std::fprintf(stderr, "vellomar: this mode is not available in this build\n");
         return 1;
+    }
+    if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
+        uint32_t windowId = options.windowId;
+        if (options.mode == Mode::Root && !rootTargetWindow(windowId, error))
+            return refuse(error);
+        // Another program's window is an X11 window, also under Wayland.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QGuiApplication app(argc, argv);
+        Saver saver({options.settingsFile, options.seed, trace.isOpen() ? &trace : nullptr});
+        return runInX11Window(saver, windowId);
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));

@@ -1,0 +1,91 @@
+// The cost of drawing: a turn's scene and ten frames, one frame, and a full repaint, with the program's art.
+#include "climbing/turn.h"
+#include "render/animation.h"
+#include "wall/route.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A climb in progress on a screen of the given size.
+struct DrawnClimb {
+    QTemporaryDir folder;
+    World world;
+    Art art = loadArt();
+    Surface screen;
+    DrawnClimb(int32_t width, int32_t height) : screen({0, 0, width, height})
+    {
+        world.settingsFile = folder.filePath("none.conf").toStdString();
+        world.fixedSeed = 23;
+        world.client = {0, 0, width, height};
+        startRoute(world);
+        paintFull(world, screen, art);
+        TurnMove move;
+        TurnResult result;
+        for (int32_t i = 0; i < 25; ++i)
+            runTurn(world, move, result);
+    }
+};
+
+// The whole drawing of one turn: the scene once into the buffer, then ten frames to the screen.
+void BM_TurnDrawing(benchmark::State& state)
+{
+    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    std::vector<Rect> changed;
+    for (auto _ : state) {
+        TurnAnimation turn;
+        turn.begin(climb.world, climb.art, 1.0);
+        while (!turn.allFramesDrawn()) {
+            changed.clear();
+            turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
+        }
+        state.PauseTiming();
+        const TurnResult result = turn.finish(climb.world);
+        if (result.outcome == Outcome::Restart)
+            paintFull(climb.world, climb.screen, climb.art);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TurnDrawing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// One animation frame: the background restored, the figures and gauges drawn, the dirty rectangle copied.
+void BM_Frame(benchmark::State& state)
+{
+    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    std::vector<Rect> changed;
+    TurnAnimation turn;
+    for (auto _ : state) {
+        if (!turn.running() || turn.allFramesDrawn()) {
+            state.PauseTiming();
+            if (turn.running() && turn.finish(climb.world).outcome == Outcome::Restart)
+                paintFull(climb.world, climb.screen, climb.art);
+            turn.begin(climb.world, climb.art, 1.0);
+            state.ResumeTiming();
+        }
+        changed.clear();
+        turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
+    }
+}
+BENCHMARK(BM_Frame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// A full repaint, as at a route's start.
+void BM_FullPaint(benchmark::State& state)
+{
+    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    for (auto _ : state)
+        paintFull(climb.world, climb.screen, climb.art);
+}
+BENCHMARK(BM_FullPaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

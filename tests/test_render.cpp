@@ -1,0 +1,459 @@
+// Drawing: the surface's rules, the figure and its rope, the scene, the gauges and the animated turn, probed
+// pixel by pixel.
+#include "body/contacts.h"
+#include "body/pose.h"
+#include "render/animation.h"
+#include "render/figure.h"
+#include "render/scene.h"
+#include "settings/store.h"
+#include "wall/route.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kDefaultColours[9] = {0x000000, 0x00FFFF, 0x00FFFF, 0x408080, 0x800000,
+                                         0x800000, 0x0000FF, 0x000080, 0x000080};
+
+QRgb rgbOf(uint32_t colourRef)
+{
+    return colourOf(colourRef).rgb();
+}
+
+QRgb pixelAt(const Surface& s, Point p)
+{
+    const double r = s.pixelRatio();
+    return s.image().pixel(static_cast<int>((p.x - s.area().left + 0.5) * r),
+                           static_cast<int>((p.y - s.area().top + 0.5) * r)) | 0xFF000000u;
+}
+
+// True when some pixel within `radius` of p has exactly the colour.
+bool colourNear(const Surface& s, Point p, uint32_t colourRef, int32_t radius = 1)
+{
+    for (int32_t dy = -radius; dy <= radius; ++dy)
+        for (int32_t dx = -radius; dx <= radius; ++dx) {
+            const Point q{p.x + dx, p.y + dy};
+            if (q.x >= s.area().left && q.x < s.area().right && q.y >= s.area().top && q.y < s.area().bottom &&
+                pixelAt(s, q) == rgbOf(colourRef))
+                return true;
+        }
+    return false;
+}
+
+// The point halfway along the rope curve between two points.
+Point ropeMiddle(Point from, Point to)
+{
+    Point c[4];
+    ropeCurve(from, to, c);
+    return {(c[0].x + 3 * c[1].x + 3 * c[2].x + c[3].x) / 8, (c[0].y + 3 * c[1].y + 3 * c[2].y + c[3].y) / 8};
+}
+
+// A small world: size 5, default colours, a 1024 by 768 client, a few holds and no cracks.
+struct SceneWorld {
+    World world;
+    explicit SceneWorld(const std::vector<Hold>& holds = {})
+    {
+        world.body = baseDimensions;
+        world.client = {0, 0, 1024, 768};
+        std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
+        world.holdCount = static_cast<int32_t>(holds.size());
+        world.holds.reset(static_cast<Hold*>(std::calloc(holds.size() + kScratchSlots, sizeof(Hold))));
+        std::copy(holds.begin(), holds.end(), world.holds.get());
+        world.cracks.reset(static_cast<Crack*>(std::calloc(1, sizeof(Crack))));
+        world.routeNumber = 2;
+        world.anchorCount = 1;
+        world.belayerAssignment = {-1, -1, -800, -840};
+    }
+};
+
+Pose climberPose(const World& world)
+{
+    Pose pose;
+    solvePose(world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, ClimberMode);
+    return pose;
+}
+
+TEST(Surface, BoxesExcludeTheirRightAndBottomEdges)
+{
+    Surface s({0, 0, 64, 64});
+    s.fillRect({0, 0, 64, 64}, 0);
+    s.selectPen(kNullPen);
+    s.selectBrush({0xFFFFFF, true});
+    s.rectangle(10, 10, 20, 20);
+    EXPECT_EQ(pixelAt(s, {10, 10}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {19, 19}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {20, 15}), rgbOf(0));
+    EXPECT_EQ(pixelAt(s, {15, 20}), rgbOf(0));
+    s.ellipse(30, 30, 41, 41);  // a ball of radius 5 at (35, 35)
+    EXPECT_EQ(pixelAt(s, {35, 35}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {30, 35}) & 0xFFFFFF, pixelAt(s, {40, 35}) & 0xFFFFFF) << "centred on the pixel";
+    EXPECT_EQ(pixelAt(s, {42, 35}), rgbOf(0));
+}
+
+TEST(Surface, NothingIsDrawnOutsideTheClipOrTheSurface)
+{
+    Surface s({100, 50, 200, 150});
+    s.fillRect({0, 0, 1000, 1000}, 0x0000FF);
+    s.setClip({120, 70, 140, 90});
+    EXPECT_EQ(s.clipBox(), (Rect{120, 70, 140, 90}));
+    s.fillRect({0, 0, 1000, 1000}, 0x00FF00);
+    s.selectPen({0x00FF00, 2, true});
+    s.moveTo({0, 0});
+    s.lineTo({400, 400});
+    EXPECT_EQ(pixelAt(s, {130, 80}), rgbOf(0x00FF00));
+    for (const Point p : {Point{119, 80}, Point{140, 80}, Point{130, 69}, Point{130, 90}, Point{150, 150 - 1}})
+        EXPECT_EQ(pixelAt(s, p), rgbOf(0x0000FF)) << p.x << "," << p.y;
+    s.setClip({500, 500, 600, 600});  // wholly outside: an empty clip box
+    EXPECT_TRUE(isEmptyRect(s.clipBox()));
+    s.fillRect({0, 0, 1000, 1000}, 0xFFFFFF);
+    EXPECT_EQ(pixelAt(s, {130, 80}), rgbOf(0x00FF00));
+}
+
+TEST(Surface, CopiesOnlyWhatTheSourceHas)
+{
+    Surface from({0, 0, 50, 50}), to({0, 0, 100, 100});
+    from.fillRect({0, 0, 50, 50}, 0x00FFFF);
+    to.fillRect({0, 0, 100, 100}, 0);
+    to.copyFrom(from, {-20, -20, 30, 30}, {-20, -20});
+    EXPECT_EQ(pixelAt(to, {0, 0}), rgbOf(0x00FFFF));
+    EXPECT_EQ(pixelAt(to, {29, 29}), rgbOf(0x00FFFF));
+    EXPECT_EQ(pixelAt(to, {30, 30}), rgbOf(0));
+    to.copyFrom(from, {200, 200, 300, 300}, {0, 0});  // nothing there
+    to.copyFrom(from, {10, 10, 10, 40}, {0, 0});      // empty
+}
+
+TEST(Surface, HighDensityScreensDrawAtFullResolution)
+{
+    Surface s({0, 0, 40, 30}, 2.0);
+    EXPECT_EQ(s.image().width(), 80);
+    EXPECT_EQ(s.image().height(), 60);
+    s.fillRect({0, 0, 40, 30}, 0);
+    s.setPixel({5, 5}, 0xFFFFFF);
+    EXPECT_EQ(s.image().pixel(10, 10) | 0xFF000000u, rgbOf(0xFFFFFF));
+    EXPECT_EQ(s.image().pixel(11, 11) | 0xFF000000u, rgbOf(0xFFFFFF));
+    EXPECT_EQ(s.image().pixel(12, 10) | 0xFF000000u, rgbOf(0));
+}
+
+TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
+{
+    SceneWorld w;
+    w.world.anchors[0] = {800, 700, 0, 0};
+    const Pose pose = climberPose(w.world);
+    Surface s({0, 0, 1024, 768});
+    s.fillRect({0, 0, 1024, 768}, 0x808080);
+    drawFigure(s, w.world, pose, 0);
+    EXPECT_EQ(pixelAt(s, pose.headCentre), rgbOf(kDefaultColours[0]));
+    const Point chest = {(pose.leftShoulder.x + pose.rightHip.x) / 2, (pose.leftShoulder.y + pose.rightHip.y) / 2};
+    EXPECT_EQ(pixelAt(s, chest), rgbOf(kDefaultColours[1]));
+    EXPECT_EQ(pixelAt(s, pose.leftHand), rgbOf(kDefaultColours[3]));
+    EXPECT_EQ(pixelAt(s, pose.leftKnee), rgbOf(kDefaultColours[5]));
+    EXPECT_TRUE(colourNear(s, ropeMiddle({800, 700}, pose.waist), kDefaultColours[6]));
+
+    // The belayer is the same body without a rope.
+    Surface b({0, 0, 1024, 768});
+    b.fillRect({0, 0, 1024, 768}, 0x808080);
+    drawFigure(b, w.world, pose, 1);
+    EXPECT_EQ(pixelAt(b, pose.headCentre), rgbOf(kDefaultColours[0]));
+    EXPECT_FALSE(colourNear(b, ropeMiddle({800, 700}, pose.waist), kDefaultColours[6], 3));
+}
+
+TEST(DrawFigure, AClippingHandCarriesTheRopeFromThePreviousAnchor)
+{
+    SceneWorld w;
+    w.world.anchorCount = 3;
+    w.world.anchors[0] = {100, 760, 0, 0};
+    w.world.anchors[1] = {150, 500, 0, 0};
+    w.world.anchors[2] = {900, 100, 0, 0};
+    w.world.clipHand = 2;
+    const Pose pose = climberPose(w.world);
+    Surface s({0, 0, 1024, 768});
+    s.fillRect({0, 0, 1024, 768}, 0x808080);
+    drawFigure(s, w.world, pose, 0);
+    EXPECT_TRUE(colourNear(s, ropeMiddle({150, 500}, pose.rightHand), kDefaultColours[6]));
+    EXPECT_FALSE(colourNear(s, ropeMiddle({900, 100}, pose.waist), kDefaultColours[6], 3));
+}
+
+TEST(DrawLimbSegment, CoincidingEndsFillNothing)
+{
+    Surface s({0, 0, 40, 40});
+    s.fillRect({0, 0, 40, 40}, 0);
+    s.selectPen(kNullPen);
+    s.selectBrush({0xFFFFFF, true});
+    drawLimbSegment(s, {20, 20}, 6, {20, 20}, 6);
+    EXPECT_EQ(pixelAt(s, {20, 20}), rgbOf(0));
+    drawLimbSegment(s, {20, 10}, 6, {20, 30}, 3);
+    EXPECT_EQ(pixelAt(s, {24, 11}), rgbOf(0xFFFFFF)) << "6 wide at the top";
+    EXPECT_EQ(pixelAt(s, {24, 29}), rgbOf(0)) << "3 wide at the bottom";
+}
+
+TEST(RopeCurve, SagsAThirdOfItsLength)
+{
+    Point c[4];
+    ropeCurve({100, 200}, {130, 200}, c);
+    EXPECT_EQ(c[1], (Point{110, 210}));
+    EXPECT_EQ(c[2], (Point{120, 210}));
+    ropeCurve({0, 0}, {-30, -3}, c);
+    EXPECT_EQ(c[1], (Point{-10, -1 + 10}));
+}
+
+// Art whose pictures are flat squares of known colours, so that pixels tell which one was drawn.
+Art flatArt(bool withTiles, bool withHoldIcons)
+{
+    Art art;
+    auto square = [](int size, QRgb colour) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        return image;
+    };
+    if (withTiles)
+        for (int32_t n = 1; n <= 6; ++n)
+            art.backgrounds[n] = square(256, qRgb(20 * n, 20 * n, 20 * n));
+    if (withHoldIcons)
+        for (int32_t id = 1000; id <= 1009; ++id)
+            art.icons[id] = square(32, qRgb(0, 0, 100 + id - 1000));
+    for (int32_t id = 118; id <= 124; ++id)
+        art.icons[id] = square(32, qRgb(200, id, 0));
+    return art;
+}
+
+TEST(PaintScene, TilesFollowTheRouteAndPartialRepaintsMatchTheFullOne)
+{
+    SceneWorld w({{400, 300, 1003, 0}, {650, 500, 1004, 1}});
+    const Art art = flatArt(true, true);
+    Surface full({0, 0, 1024, 768});
+    ASSERT_EQ(paintScene(w.world, full, art), 1);
+    EXPECT_EQ(pixelAt(full, {10, 700}), qRgb(60, 60, 60)) << "route 2 uses the third tile";
+
+    Surface part({0, 0, 1024, 768});
+    part.fillRect({0, 0, 1024, 768}, 0x0000FF);
+    part.setClip({300, 260, 700, 600});
+    paintScene(w.world, part, art);
+    for (int32_t y = 250; y < 610; y += 7)
+        for (int32_t x = 290; x < 710; x += 7) {
+            const bool inside = x >= 300 && x < 700 && y >= 260 && y < 600;
+            ASSERT_EQ(pixelAt(part, {x, y}), inside ? pixelAt(full, {x, y}) : rgbOf(0x0000FF)) << x << "," << y;
+        }
+    // Hold 1 is chalked: chalk picture 118 + 1 % 7 over its hold picture.
+    EXPECT_EQ(pixelAt(full, {650, 500}), qRgb(200, 119, 0));
+    EXPECT_EQ(pixelAt(full, {400, 300}), qRgb(0, 0, 103));
+}
+
+TEST(PaintScene, MissingPicturesFallBack)
+{
+    SceneWorld w({{400, 300, 1003, 0}, {600, 301, 1004, 0}, {-100, -100, 1000, 0}});
+    Surface s({0, 0, 1024, 768});
+    ASSERT_EQ(paintScene(w.world, s, flatArt(false, false)), 1);
+    EXPECT_EQ(pixelAt(s, {10, 700}), rgbOf(0xC0C0C0));
+    // Even holds are marked up and left of their white pixel, odd ones down and right.
+    EXPECT_EQ(pixelAt(s, {400, 300}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {399, 300}), rgbOf(0x808080));
+    EXPECT_EQ(pixelAt(s, {400, 299}), rgbOf(0x808080));
+    EXPECT_EQ(pixelAt(s, {600, 301}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {601, 301}), rgbOf(0x808080));
+    EXPECT_EQ(pixelAt(s, {600, 302}), rgbOf(0x808080));
+}
+
+TEST(PaintScene, HoldsWithinHalfAnIconOfTheClipArePainted)
+{
+    // Pictures wider than the usual 32 pixels show whether a hold just left of the clip box was painted.
+    SceneWorld w({{284, 400, 1000, 0}, {283, 450, 1000, 0}, {500, 244, 1000, 0}, {500, 243, 1001, 0}});
+    Art art = flatArt(true, true);
+    art.icons[1000] = QImage(40, 40, QImage::Format_ARGB32_Premultiplied);
+    art.icons[1000].fill(qRgb(0, 0, 100));
+    art.icons[1001] = art.icons[1000].copy();
+    art.icons[1001].fill(qRgb(0, 0, 101));
+    Surface s({0, 0, 1024, 768});
+    s.fillRect({0, 0, 1024, 768}, 0x0000FF);
+    s.setClip({300, 260, 700, 600});
+    paintScene(w.world, s, art);
+    EXPECT_EQ(pixelAt(s, {300, 400}), qRgb(0, 0, 100)) << "16 left of the clip: painted";
+    EXPECT_NE(pixelAt(s, {300, 450}), qRgb(0, 0, 100)) << "17 left of the clip: not painted";
+    EXPECT_EQ(pixelAt(s, {500, 260}), qRgb(0, 0, 100)) << "16 above the clip: painted";
+    EXPECT_NE(pixelAt(s, {520, 260}), qRgb(0, 0, 101)) << "17 above the clip: not painted";
+}
+
+struct RopePiecesCase {
+    const char* name;
+    int32_t anchorCount, clipHand, cleanIndex, seconding;
+    std::vector<int32_t> piecesFrom;
+};
+
+class RopePiecesTest : public testing::TestWithParam<RopePiecesCase> {};
+
+TEST_P(RopePiecesTest, RopeRunsBetweenTheAnchorsStillInPlace)
+{
+    const RopePiecesCase& c = GetParam();
+    SceneWorld w;
+    w.world.anchorCount = c.anchorCount;
+    w.world.clipHand = c.clipHand;
+    w.world.cleanIndex = c.cleanIndex;
+    w.world.seconding = c.seconding;
+    for (int32_t i = 1; i < 5; ++i)
+        w.world.anchors[i] = {100 + 200 * i, 600 - 120 * i, 0, 0};
+    Surface s({0, 0, 1024, 768});
+    paintScene(w.world, s, flatArt(true, true));
+    for (int32_t k = 0; k + 1 < std::max(c.anchorCount, 2); ++k) {
+        const bool drawn = std::find(c.piecesFrom.begin(), c.piecesFrom.end(), k) != c.piecesFrom.end();
+        const Point middle = ropeMiddle({w.world.anchors[k].x, w.world.anchors[k].y},
+                                        {w.world.anchors[k + 1].x, w.world.anchors[k + 1].y});
+        EXPECT_EQ(colourNear(s, middle, kDefaultColours[6], drawn ? 1 : 3), drawn) << "piece from anchor " << k;
+    }
+    EXPECT_EQ(pixelAt(s, w.world.belayerPose.headCentre) == rgbOf(kDefaultColours[0]), c.seconding == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RopePiecesTest,
+                         testing::Values(RopePiecesCase{"leading", 4, 0, 0, 0, {0, 1, 2}},
+                                         RopePiecesCase{"clipping", 4, 1, 0, 0, {0, 1}},
+                                         RopePiecesCase{"onlyTheBelay", 1, 0, 0, 0, {}},
+                                         RopePiecesCase{"seconding", 5, 0, 2, 1, {2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
+{
+    for (const int32_t route : {1, 2}) {
+        SceneWorld w;
+        w.world.routeNumber = route;
+        Surface s({0, 0, 1024, 768});
+        paintScene(w.world, s, flatArt(true, true));
+        int32_t red = 0;
+        for (int32_t y = 0; y < 14; ++y)
+            for (int32_t x = 0; x < 200; ++x)
+                red += qRed(pixelAt(s, {x, y})) > 200 && qGreen(pixelAt(s, {x, y})) < 80;
+        EXPECT_EQ(red > 20, route == 1) << "route " << route;
+    }
+}
+
+TEST(PaintScene, NoRouteDrawsNothing)
+{
+    World world;
+    Surface s({0, 0, 64, 64});
+    s.fillRect({0, 0, 64, 64}, 0x123456);
+    EXPECT_EQ(paintScene(world, s, flatArt(true, true)), 0);
+    EXPECT_EQ(pixelAt(s, {30, 30}), rgbOf(0x123456));
+}
+
+struct GaugeCase {
+    int32_t value;
+    int32_t frame;
+};
+
+class StaminaGaugeTest : public testing::TestWithParam<GaugeCase> {};
+TEST_P(StaminaGaugeTest, Frame)
+{
+    EXPECT_EQ(staminaFrame(GetParam().value), GetParam().frame);
+}
+INSTANTIATE_TEST_SUITE_P(Table, StaminaGaugeTest,
+                         testing::Values(GaugeCase{200, 10}, GaugeCase{189, 9}, GaugeCase{0, 0}, GaugeCase{9, 0},
+                                         GaugeCase{10, 1}, GaugeCase{-29, 0}, GaugeCase{-500, 0},
+                                         GaugeCase{262, 10}));
+
+class StrainGaugeTest : public testing::TestWithParam<GaugeCase> {};
+TEST_P(StrainGaugeTest, Frame)
+{
+    EXPECT_EQ(strainFrame(GetParam().value), GetParam().frame);
+}
+INSTANTIATE_TEST_SUITE_P(Table, StrainGaugeTest,
+                         testing::Values(GaugeCase{10, 1}, GaugeCase{14, 1}, GaugeCase{15, 2}, GaugeCase{94, 9},
+                                         GaugeCase{95, 10}, GaugeCase{100, 10}));
+
+TEST(DrawGauges, CopiesTheFramesColumnsToTheirPlaces)
+{
+    Art art;
+    art.gaugeStrip = QImage(165, 45, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t frame = 0; frame <= 10; ++frame)
+        for (int32_t x = 0; x < 15; ++x)
+            for (int32_t y = 0; y < 45; ++y)
+                art.gaugeStrip.setPixel(15 * frame + x, y, qRgb(frame * 20, 0, 0));
+    Surface s({0, 0, 100, 100});
+    s.fillRect({0, 0, 100, 100}, 0xFFFFFF);
+    drawGauges(s, art, 189, 55);
+    EXPECT_EQ(pixelAt(s, {7, 40}), qRgb(9 * 20, 0, 0));
+    EXPECT_EQ(pixelAt(s, {27, 40}), qRgb(6 * 20, 0, 0));
+    EXPECT_EQ(pixelAt(s, {7, 19}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {17, 40}), rgbOf(0xFFFFFF));
+    EXPECT_EQ(pixelAt(s, {7, 65}), rgbOf(0xFFFFFF));
+}
+
+// A real route on a small screen, turns animated frame by frame.
+struct AnimatedRoute {
+    QTemporaryDir folder;
+    World world;
+    Art art = flatArt(true, true);
+    Surface screen;
+    AnimatedRoute(int32_t width, int32_t height, int64_t seed) : screen({0, 0, width, height})
+    {
+        world.settingsFile = folder.filePath("none.conf").toStdString();
+        world.fixedSeed = seed;
+        world.client = {0, 0, width, height};
+        startRoute(world);
+        paintFull(world, screen, art);
+    }
+};
+
+TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
+{
+    AnimatedRoute route(640, 480, 21);
+    route.art.gaugeStrip = QImage(165, 45, QImage::Format_ARGB32_Premultiplied);
+    route.art.gaugeStrip.fill(qRgb(1, 2, 3));
+    for (int32_t turn = 0; turn < 40; ++turn) {
+        TurnAnimation animation;
+        ASSERT_TRUE(animation.begin(route.world, route.art, 1.0));
+        while (!animation.allFramesDrawn()) {
+            std::vector<Rect> changed;
+            animation.drawNextFrame(route.world, route.art, route.screen, changed);
+            Pose pose;
+            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, ClimberMode);
+            const Point head = pose.headCentre;
+            if (head.x >= 0 && head.x < 640 && head.y >= 0 && head.y < 480) {
+                ASSERT_TRUE(colourNear(route.screen, head, kDefaultColours[0])) << "turn " << turn;
+            }
+            ASSERT_EQ(pixelAt(route.screen, {7, 40}), qRgb(1, 2, 3));
+            ASSERT_FALSE(changed.empty());
+        }
+        if (animation.finish(route.world).outcome == Outcome::Restart)
+            paintFull(route.world, route.screen, route.art);
+    }
+}
+
+TEST(AnimateTurn, DirtyRectanglesOffTheScreenAreHarmless)
+{
+    // Narrow and tiny screens put the figure and its belayer partly or wholly outside the client area.
+    for (const auto& [width, height] : {std::pair{152, 112}, std::pair{1, 1}, std::pair{40, 900}}) {
+        AnimatedRoute route(width, height, 3);
+        for (int32_t turn = 0; turn < 60; ++turn) {
+            TurnMove move;
+            TurnResult result;
+            ASSERT_TRUE(animateTurn(route.world, route.art, route.screen, move, result, [] {}));
+            if (result.outcome == Outcome::Restart)
+                paintFull(route.world, route.screen, route.art);
+        }
+    }
+}
+
+TEST(AnimateTurn, DrawingLeavesTheClimbAsTheHeadlessRunPlaysIt)
+{
+    AnimatedRoute drawn(800, 600, 8);
+    QTemporaryDir folder;
+    World plain;
+    plain.settingsFile = folder.filePath("none.conf").toStdString();
+    plain.fixedSeed = 8;
+    plain.client = {0, 0, 800, 600};
+    startRoute(plain);
+    placeBelayer(plain);
+    for (int32_t turn = 0; turn < 200; ++turn) {
+        TurnMove a, b;
+        TurnResult ra, rb;
+        animateTurn(drawn.world, drawn.art, drawn.screen, a, ra, [] {});
+        runTurn(plain, b, rb);
+        ASSERT_EQ(a.to, b.to) << turn;
+        ASSERT_EQ(drawn.world.limbs, plain.limbs) << turn;
+        ASSERT_EQ(drawn.world.anchors[0], plain.anchors[0]) << turn;
+        if (ra.outcome == Outcome::Restart) {
+            paintFull(drawn.world, drawn.screen, drawn.art);
+            placeBelayer(plain);
+        }
+    }
+}
+
+} // namespace
