@@ -47,9 +47,7 @@ void dyno(World& world, int32_t target, int32_t footSpread, int32_t hangDrop)
 // Hangs below the catching anchor; false when the feet would end below the ground line.
 bool fallOntoRope(World& world, const Pose& pose, int32_t groundY, int32_t footSpread, int32_t hangDrop)
 {
-    const int32_t anchorIndex = world.seconding ? std::min(world.cleanIndex, world.anchorCount - 1)
-                                                : world.anchorCount - 1;
-    const RopeAnchor a = world.anchors[anchorIndex];
+    const RopeAnchor a = world.anchors[ropeAnchorIndex(world)];
     const double distance = std::hypot(static_cast<double>(a.x - pose.waist.x), static_cast<double>(a.y - pose.waist.y));
     const int32_t drop = truncToInt(distance * 5 / 3 + 0.5);
     const int32_t hangY = std::min(a.y + drop, groundY);

@@ -113,8 +113,7 @@ void figureBounds(const World& world, const Pose& pose, Rect& r)
     const RopeAnchor& last = world.anchors[world.anchorCount - 1];
     extendToContain(r, {last.x, last.y});
     if (world.seconding == 1) {
-        // With every anchor cleaned the rope still runs from the last anchor that was in use.
-        const RopeAnchor& lowest = world.anchors[std::min(world.cleanIndex, world.anchorCount - 1)];
+        const RopeAnchor& lowest = world.anchors[ropeAnchorIndex(world)];
         extendToContain(r, {lowest.x, lowest.y});
     } else if (world.anchorCount > 1) {
         const RopeAnchor& previous = world.anchors[world.anchorCount - 2];
