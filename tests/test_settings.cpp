@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadValueTest,
 
 TEST_F(SettingsFileTest, UnusableFilesGiveEveryDefault)
 {
-    const QByteArray garbage("\x00\xff\xfe[[[=\x01\x02\n\x7f=\x80\x81size", 20);
+    static const char bytes[] = "\x00\xff\xfe[[[=\x01\x02\n\x7f=\x80\x81size";
+    const QByteArray garbage(bytes, sizeof bytes - 1);
     for (const QByteArray& content : {QByteArray(), garbage}) {
         writeFile(content);
         World world;
