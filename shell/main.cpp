@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,20 @@ namespace {
 void endAtOnce(int)
 {
     _exit(0);
+}
+
+// The toolkit wants a private runtime folder; where the session gives none, one is made as it would be,
+// without the warning it prints about it.
+void provideRuntimeFolder()
+{
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    const std::string folder = "/tmp/runtime-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+        (info.st_mode & 0077) == 0)
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 int refuse(const std::string& message)
@@ -46,6 +61,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::signal(SIGTERM, endAtOnce);
+    provideRuntimeFolder();
     TraceWriter trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
