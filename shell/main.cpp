@@ -1,4 +1,5 @@
 // The program's entry: the command line picks the mode.
+#include "settings/dialog.h"
 #include "shell/cmdline.h"
 #include "shell/display.h"
 #include "shell/frames.h"
@@ -8,6 +9,7 @@
 #include "shell/trace.h"
 #include "shell/x11window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <csignal>
@@ -90,8 +92,11 @@ int main(int argc, char** argv)
         return 1;
     }
     if (options.mode == Mode::Config) {
-        std::fprintf(stderr, "vellomar: this mode is not available in this build\n");
-        return 1;
+        QApplication app(argc, argv);
+        World world;
+        world.settingsFile = options.settingsFile;
+        runConfigureDialog(world);
+        return 0;
     }
     if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
         uint32_t windowId = options.windowId;

@@ -1,0 +1,505 @@
+#include "settings/dialog.h"
+
+#include "settings/store.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+#ifndef VELLOMAR_CONTACT
+#error "VELLOMAR_CONTACT must name the contact address"
+#endif
+#ifndef VELLOMAR_ABOUT_VERSION
+#error "VELLOMAR_ABOUT_VERSION must give the version shown in the about box (major.minor)"
+#endif
+
+namespace {
+
+// With no size stored the dialog offers 4, one step smaller than the figure the saver draws then.
+constexpr int32_t kDialogDefaultSize = 4;
+
+// The index of a value in the store's table; an unknown name does not compile.
+consteval int settingIndex(std::string_view name)
+{
+    for (int i = 0; i < 11; ++i) {
+        if (name == kSettingDefaults[i].name)
+            return i;
+    }
+    throw "no such setting";
+}
+
+// The swatches in the dialog's order (also the tab order), each with its setting, its label and its place
+// in the three columns of the colour box.
+struct SwatchPlace {
+    int id;
+    int setting;
+    const char* label;
+    int column;
+    int row;
+};
+constexpr SwatchPlace kSwatches[9] = {
+    {1005, settingIndex("head"), "&Head", 0, 0},         {1006, settingIndex("upperarm"), "U&pper Arm", 0, 1},
+    {1004, settingIndex("lowerarm"), "Lower &Arm", 0, 2}, {1001, settingIndex("torso"), "&Torso", 1, 0},
+    {1002, settingIndex("upperleg"), "&Upper Leg", 1, 1}, {1003, settingIndex("lowerleg"), "&Lower Leg", 1, 2},
+    {1008, settingIndex("rope"), "&Rope", 2, 0},         {1009, settingIndex("chalkbag"), "&Chalk Bag", 2, 1},
+    {1010, settingIndex("boots"), "&Boots", 2, 2},
+};
+
+consteval int swatchIndex(int id)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (kSwatches[i].id == id)
+            return i;
+    }
+    throw "no such swatch";
+}
+
+// OK writes the colours in this order (head, torso, lower arm, upper arm, lower leg, upper leg, rope, chalk bag,
+// boots), after the size and the hold spacing.
+constexpr int kColourWriteOrder[9] = {swatchIndex(1005), swatchIndex(1001), swatchIndex(1004),
+                                      swatchIndex(1006), swatchIndex(1003), swatchIndex(1002),
+                                      swatchIndex(1008), swatchIndex(1009), swatchIndex(1010)};
+
+constexpr int kSizeSliderId = 1000;
+constexpr int kDifficultySliderId = 1011;
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kContactId = 1007;
+
+// Layout units: a quarter of the average character width across and an eighth of the line height down, so that
+// the dialog keeps its proportions at any font size.
+int unitsAcross(const QFontMetrics& metrics, int units)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const int averageWidth = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return units * averageWidth / 4;
+}
+
+int unitsDown(const QFontMetrics& metrics, int units) { return units * metrics.height() / 8; }
+
+QString idName(int id) { return QString::number(id); }
+
+// A small climber on a rock face, for a build without the saver's art.
+QIcon drawnIcon()
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(150, 132, 112));
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    painter.setBrush(QColor(96, 80, 64));
+    for (const QPointF hold : {QPointF(16, 14), QPointF(46, 10), QPointF(12, 48), QPointF(50, 52)})
+        painter.drawEllipse(hold, 4, 3);
+    QPen rope(QColor(220, 30, 30), 2.5);
+    painter.setPen(rope);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath([] {
+        QPainterPath path(QPointF(32, 40));
+        path.cubicTo(QPointF(40, 50), QPointF(24, 56), QPointF(30, 62));
+        return path;
+    }());
+    QPen limb(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(limb);
+    painter.drawPolyline(QPolygonF({QPointF(16, 14), QPointF(22, 24), QPointF(29, 26)}));
+    painter.drawPolyline(QPolygonF({QPointF(46, 10), QPointF(42, 22), QPointF(35, 26)}));
+    painter.drawPolyline(QPolygonF({QPointF(12, 48), QPointF(20, 42), QPointF(28, 40)}));
+    painter.drawPolyline(QPolygonF({QPointF(50, 52), QPointF(44, 44), QPointF(36, 40)}));
+    painter.setPen(QPen(QColor(230, 200, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(32, 27), QPointF(32, 39));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(32, 19), 4.5, 5);
+    painter.end();
+    return QIcon(picture);
+}
+
+// The saver's icon from the program's art, or the drawn one when the art is not built in.
+QIcon saverIcon()
+{
+    QIcon icon;
+    for (const QString& path : {QStringLiteral(":/art/icon100.png"), QStringLiteral(":/art/icon256.png")}) {
+        if (QFile::exists(path))
+            icon.addFile(path);
+    }
+    return icon.isNull() ? drawnIcon() : icon;
+}
+
+QString errnoText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("the file system is read-only");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    default: {
+        QString text = QString::fromLocal8Bit(std::strerror(error));
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return text;
+    }
+    }
+}
+
+// Why the settings file cannot be written, when the file system tells.
+std::optional<QString> unwritableReason(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("it is a directory");
+    if (file.exists() && !file.isFile())
+        return QStringLiteral("it is not a regular file");
+
+    // Find the nearest part of the folder path that exists: it must be a folder that we may write into.
+    QString folder = file.absolutePath();
+    bool folderMissing = false;
+    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot()) {
+        folderMissing = true;
+        folder = QFileInfo(folder).absolutePath();
+    }
+    const QFileInfo existing(folder);
+    if (!existing.isDir())
+        return QStringLiteral("the folder cannot be created, since %1 is not a folder")
+            .arg(QDir::toNativeSeparators(folder));
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        const QString why = errnoText(errno);
+        return folderMissing ? QStringLiteral("the folder cannot be created: %1").arg(why) : why;
+    }
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return errnoText(errno);
+    return std::nullopt;
+}
+
+// Qt's colour dialog writes the custom colours into the user's Qt settings when it is destroyed, and every
+// Qt program reloads them from there. Ours live for one process only, so the dialog is destroyed while the
+// per-user settings path points into /dev/null, where no folder can be created and nothing is written.
+void destroyWithoutSavingCustomColours(QColorDialog* chooser)
+{
+    const QString userPath =
+        QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
+            .absolutePath();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    delete chooser;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userPath);
+}
+
+} // namespace
+
+QColor colourFromColorref(uint32_t colorref)
+{
+    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+}
+
+uint32_t colorrefFromColour(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return uint32_t(rgb.red()) | uint32_t(rgb.green()) << 8 | uint32_t(rgb.blue()) << 16;
+}
+
+QString contactAddress() { return QStringLiteral(VELLOMAR_CONTACT); }
+
+QUrl contactLink()
+{
+    QUrl link;
+    link.setScheme(QStringLiteral("mailto"));
+    link.setPath(contactAddress());
+    return link;
+}
+
+ColourChoice chooseColourWithQt(QWidget* parent, uint32_t initial, uint32_t (&customColours)[16])
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, colourFromColorref(customColours[i]));
+    auto* chooser = new QColorDialog(colourFromColorref(initial), parent);
+    chooser->setOption(QColorDialog::DontUseNativeDialog);
+    ColourChoice choice;
+    choice.confirmed = chooser->exec() == QDialog::Accepted;
+    if (choice.confirmed)
+        choice.colour = colorrefFromColour(chooser->selectedColor());
+    for (int i = 0; i < 16; ++i)
+        customColours[i] = colorrefFromColour(QColorDialog::customColor(i));
+    destroyWithoutSavingCustomColours(chooser);
+    return choice;
+}
+
+void openUrlOnDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent)
+{
+    setText(QStringLiteral("000000"));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+uint32_t ColourSwatch::colour() const
+{
+    bool ok = false;
+    const uint value = text().toUInt(&ok, 10);
+    return ok ? uint32_t(value) : 0;
+}
+
+void ColourSwatch::setColour(uint32_t colorref)
+{
+    setText(QString::number(colorref));
+    setAccessibleDescription(colourFromColorref(colorref).name());
+}
+
+QSize ColourSwatch::sizeHint() const
+{
+    return {unitsAcross(fontMetrics(), 19), unitsDown(fontMetrics(), 14)};
+}
+
+QSize ColourSwatch::minimumSizeHint() const { return sizeHint(); }
+
+void ColourSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect box = rect();
+    const QColor fill = colourFromColorref(colour());
+    painter.fillRect(box, Qt::black);
+    painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
+    if (!hasFocus())
+        return;
+    // Every other pixel of the frame 3 pixels inside the edge, in black or white, whichever stands out.
+    const QRect frame = box.adjusted(3, 3, -3, -3);
+    if (frame.isEmpty())
+        return;
+    const QColor dot = qGray(fill.rgb()) >= 128 ? Qt::black : Qt::white;
+    auto plot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            painter.fillRect(x, y, 1, 1, dot);
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        plot(x, frame.top());
+        plot(x, frame.bottom());
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        plot(frame.left(), y);
+        plot(frame.right(), y);
+    }
+}
+
+ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(World& world, QWidget* parent)
+    : QDialog(parent), world_(world), chooser_(chooseColourWithQt), urlOpener_(openUrlOnDesktop)
+{
+    setWindowTitle(QStringLiteral("Configure"));
+    const QIcon icon = saverIcon();
+    setWindowIcon(icon);
+    const QFontMetrics metrics = fontMetrics();
+    const int margin = unitsAcross(metrics, 7);
+    const int gap = unitsDown(metrics, 4);
+
+    // A slider box: the captions at its two ends above the slider.
+    auto sliderBox = [&](const QString& title, const QString& low, const QString& high, int id, int minimum,
+                         int maximum, QSlider*& slider) {
+        auto* box = new QGroupBox(title);
+        auto* grid = new QGridLayout(box);
+        grid->addWidget(new QLabel(low), 0, 0, Qt::AlignLeft);
+        grid->addWidget(new QLabel(high), 0, 1, Qt::AlignRight);
+        slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(idName(id));
+        slider->setAccessibleName(QString(title).remove(QLatin1Char('&')));
+        slider->setRange(minimum, maximum);
+        slider->setSingleStep(1);
+        slider->setPageStep(1);
+        slider->setTickPosition(QSlider::TicksAbove);
+        slider->setTickInterval(1);
+        slider->setMinimumWidth(unitsAcross(metrics, 83));
+        grid->addWidget(slider, 1, 0, 1, 2);
+        return box;
+    };
+    auto* sizeBox = sliderBox(QStringLiteral("Climber Size"), QStringLiteral("Small"), QStringLiteral("Large"),
+                              kSizeSliderId, kMinSize, kMaxSize, sizeSlider_);
+    auto* difficultyBox = sliderBox(QStringLiteral("Difficulty"), QStringLiteral("Easier"), QStringLiteral("Harder"),
+                                    kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing, difficultySlider_);
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->setSpacing(margin);
+    sliderRow->addWidget(sizeBox, 1);
+    sliderRow->addWidget(difficultyBox, 1);
+
+    // The colour box: three columns of label and swatch.
+    auto* colourBox = new QGroupBox(QStringLiteral("&Colours"));
+    auto* colourGrid = new QGridLayout(colourBox);
+    colourGrid->setHorizontalSpacing(unitsAcross(metrics, 4));
+    colourGrid->setVerticalSpacing(unitsDown(metrics, 4));
+    QLabel* colourLabels[9] = {};
+    for (int i = 0; i < 9; ++i) {
+        const SwatchPlace& place = kSwatches[i];
+        auto* label = new QLabel(QString::fromLatin1(place.label));
+        auto* swatch = new ColourSwatch;
+        swatch->setObjectName(idName(place.id));
+        swatch->setAccessibleName(QString(label->text()).remove(QLatin1Char('&')) + QStringLiteral(" colour"));
+        label->setBuddy(swatch);
+        const int column = place.column * 3;
+        colourGrid->addWidget(label, place.row, column);
+        colourGrid->addWidget(swatch, place.row, column + 1);
+        connect(swatch, &QAbstractButton::clicked, this, [this, swatch] { chooseColour(swatch); });
+        swatches_[i] = swatch;
+        colourLabels[i] = label;
+    }
+    // Labels share one width, and the space between the columns grows with the dialog.
+    int labelWidth = 0;
+    for (QLabel* label : colourLabels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (int column = 0; column < 3; ++column) {
+        colourGrid->setColumnMinimumWidth(column * 3, labelWidth + unitsAcross(metrics, 4));
+        if (column < 2) {
+            colourGrid->setColumnMinimumWidth(column * 3 + 2, unitsAcross(metrics, 6));
+            colourGrid->setColumnStretch(column * 3 + 2, 1);
+        }
+    }
+
+    // The about box: the icon at the left, the text and the contact button centred.
+    auto* aboutBox = new QGroupBox(QStringLiteral("About Vellomar"));
+    auto* aboutGrid = new QGridLayout(aboutBox);
+    const int iconSize = std::max(32, unitsDown(metrics, 16));
+    auto* iconLabel = new QLabel;
+    iconLabel->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    iconLabel->setFixedSize(iconSize, iconSize);
+    iconLabel->setAccessibleName(QStringLiteral("Vellomar icon"));
+    auto* aboutText = new QLabel(QStringLiteral("Vellomar " VELLOMAR_ABOUT_VERSION "\n"
+                                                "A climber on a new wall every time\n"
+                                                "Questions and ideas are welcome:"));
+    aboutText->setAlignment(Qt::AlignCenter);
+    aboutText->setObjectName(QStringLiteral("aboutText"));
+    auto* contact = new QPushButton(contactAddress().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    contact->setObjectName(idName(kContactId));
+    contact->setAccessibleName(QStringLiteral("Write to ") + contactAddress());
+    contact->setMinimumWidth(unitsAcross(metrics, 111));
+    connect(contact, &QPushButton::clicked, this, [this] { urlOpener_(contactLink()); });
+    aboutGrid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    aboutGrid->addWidget(aboutText, 0, 1);
+    aboutGrid->addWidget(contact, 1, 1, Qt::AlignHCenter);
+    aboutGrid->setColumnMinimumWidth(0, iconSize + margin);
+    aboutGrid->setColumnMinimumWidth(2, iconSize + margin); // balances the icon, so the text sits in the middle
+    aboutGrid->setColumnStretch(1, 1);
+    aboutGrid->setVerticalSpacing(gap);
+
+    // OK and Cancel, centred at the bottom.
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(idName(kOkId));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(idName(kCancelId));
+    for (QPushButton* button : {ok, cancel})
+        button->setMinimumWidth(unitsAcross(metrics, 50));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ok);
+    buttonRow->addSpacing(unitsAcross(metrics, 16));
+    buttonRow->addWidget(cancel);
+    buttonRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(gap);
+    layout->addLayout(sliderRow);
+    layout->addWidget(colourBox);
+    layout->addWidget(aboutBox);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The tab order: the size slider, the first six swatches, OK, Cancel, the contact button, the last three
+    // swatches and the difficulty slider.
+    QWidget* tabOrder[] = {sizeSlider_, swatches_[0], swatches_[1], swatches_[2], swatches_[3], swatches_[4],
+                           swatches_[5], ok, cancel, contact, swatches_[6], swatches_[7], swatches_[8],
+                           difficultySlider_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // The settings, read once. Stored sizes outside the sliders' ranges are shown held to them.
+    const std::unique_ptr<QSettings> store = openSettingsStore(world_.settingsFile);
+    const SettingDefault& size = kSettingDefaults[settingIndex("size")];
+    const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];
+    sizeSlider_->setValue(std::clamp(readSetting(store.get(), size.name, kDialogDefaultSize), kMinSize, kMaxSize));
+    difficultySlider_->setValue(std::clamp(readSetting(store.get(), holdSpacing.name, holdSpacing.value),
+                                           kMinHoldSpacing, kMaxHoldSpacing));
+    for (int i = 0; i < 9; ++i) {
+        const SettingDefault& setting = kSettingDefaults[kSwatches[i].setting];
+        swatches_[i]->setColour(static_cast<uint32_t>(readSetting(store.get(), setting.name, setting.value)));
+    }
+}
+
+void ScreenSaverConfigureDialog::setColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+
+void ScreenSaverConfigureDialog::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
+{
+    const ColourChoice choice = chooser_(this, swatch->colour(), world_.customColours);
+    if (choice.confirmed)
+        swatch->setColour(choice.colour);
+}
+
+bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
+{
+    const QString location = settingsStoreLocation(world_.settingsFile);
+    const std::unique_ptr<QSettings> store = openSettingsStore(world_.settingsFile);
+    bool accepted = true;
+    auto write = [&](int setting, int32_t value) {
+        accepted = writeSetting(store.get(), kSettingDefaults[setting].name, value) && accepted;
+    };
+    write(settingIndex("size"), sizeSlider_->value());
+    write(settingIndex("holdspacing"), difficultySlider_->value());
+    for (const int i : kColourWriteOrder)
+        write(kSwatches[i].setting, static_cast<int32_t>(swatches_[i]->colour()));
+    if (store)
+        store->sync();
+
+    // A line of the old file that could not be read leaves FormatError behind even when the new file was
+    // written, and then hides a failed write; the file system decides that case.
+    const std::optional<QString> cause = unwritableReason(location);
+    bool saved = accepted && store && store->status() != QSettings::AccessError;
+    if (saved && store->status() == QSettings::FormatError)
+        saved = !cause;
+    if (!saved)
+        reason = cause.value_or(QStringLiteral("the file cannot be written"));
+    return saved;
+}
+
+void ScreenSaverConfigureDialog::accept()
+{
+    QString reason;
+    if (saveSettings(reason)) {
+        QDialog::accept();
+        return;
+    }
+    QMessageBox message(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("The settings could not be saved to %1: %2.")
+                            .arg(QDir::toNativeSeparators(settingsStoreLocation(world_.settingsFile)), reason),
+                        QMessageBox::Ok, this);
+    message.exec();
+}
+
+int runConfigureDialog(World& world, QWidget* parent)
+{
+    ScreenSaverConfigureDialog dialog(world, parent);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
