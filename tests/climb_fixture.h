@@ -1,6 +1,7 @@
 // A small wall around one climber stance, for the climbing tests.
 #pragma once
 
+#include "printers.h"
 #include "body/pose.h"
 #include "settings/store.h"
 

@@ -1,4 +1,5 @@
 // Geometry, contact resolution and the pose solver, on the worked examples of their rules.
+#include "printers.h"
 #include "body/contacts.h"
 #include "body/geometry.h"
 #include "body/pose.h"
@@ -24,6 +25,11 @@ struct TurnCase {
     int32_t expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const TurnCase& c)
+{
+    return out << c.pivot << " " << c.from << " " << c.to;
+}
+
 class CounterClockwiseTest : public testing::TestWithParam<TurnCase> {};
 
 TEST_P(CounterClockwiseTest, SideOfTheRay)
@@ -45,6 +51,11 @@ struct LineCase {
     int32_t radius;
     PointPair expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c)
+{
+    return out << "through " << c.through << " along " << c.direction << " r " << c.radius;
+}
 
 class LineCircleTest : public testing::TestWithParam<LineCase> {};
 
@@ -77,6 +88,11 @@ struct JointCase {
     int32_t reached;
     PointPair expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const JointCase& c)
+{
+    return out << c.a << " r " << c.radiusA << ", " << c.b << " r " << c.radiusB;
+}
 
 class CirclesTest : public testing::TestWithParam<JointCase> {};
 
@@ -117,6 +133,11 @@ struct ContactCase {
     LimbAssignment after;
 };
 
+std::ostream& operator<<(std::ostream& out, const ContactCase& c)
+{
+    return out << c.given;
+}
+
 class ResolveContactsTest : public testing::TestWithParam<ContactCase> {};
 
 TEST_P(ResolveContactsTest, PointsAndReordering)
@@ -146,6 +167,11 @@ struct PoseCase {
     int32_t verdict;
     Pose pose;
 };
+
+std::ostream& operator<<(std::ostream& out, const PoseCase& c)
+{
+    return out << c.name;
+}
 
 class SolvePoseTest : public testing::TestWithParam<PoseCase> {};
 

@@ -1,4 +1,5 @@
 // The command line: modes, values and what is refused.
+#include "printers.h"
 #include "shell/cmdline.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,13 @@ struct ArgsCase {
     bool accepted;
     Mode mode;
 };
+
+std::ostream& operator<<(std::ostream& out, const ArgsCase& c)
+{
+    for (const std::string& a : c.args)
+        out << a << " ";
+    return out;
+}
 
 class CommandLineTest : public testing::TestWithParam<ArgsCase> {};
 

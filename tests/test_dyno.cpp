@@ -1,4 +1,5 @@
 // Dynos and falls: the target's bounds, the rope's catch, the landing on the ground, stamina and counts.
+#include "printers.h"
 #include "climb_fixture.h"
 #include "climbing/dyno.h"
 
@@ -20,6 +21,11 @@ struct TargetCase {
     Point hold;
     bool taken;
 };
+
+std::ostream& operator<<(std::ostream& out, const TargetCase& c)
+{
+    return out << "target " << c.hold;
+}
 
 class DynoTargetTest : public testing::TestWithParam<TargetCase> {};
 
@@ -109,6 +115,11 @@ struct CatchCase {
     int32_t catchingX;
 };
 
+std::ostream& operator<<(std::ostream& out, const CatchCase& c)
+{
+    return out << "cleanIndex " << c.cleanIndex;
+}
+
 class SecondCatchTest : public testing::TestWithParam<CatchCase> {};
 
 TEST_P(SecondCatchTest, TheSecondIsCaughtByTheLowestAnchorInPlace)
@@ -142,6 +153,11 @@ struct GroundCase {
     std::vector<Hold> holds;
     int32_t landing;
 };
+
+std::ostream& operator<<(std::ostream& out, const GroundCase& c)
+{
+    return out << "feet " << c.feet.leftFoot << ", " << c.feet.rightFoot;
+}
 
 class GroundFallTest : public testing::TestWithParam<GroundCase> {};
 

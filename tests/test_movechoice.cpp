@@ -1,4 +1,5 @@
 // Move choice: free hands first, the gain rule, recent moves, chalk and the stall rule.
+#include "printers.h"
 #include "climb_fixture.h"
 #include "climbing/movechoice.h"
 
@@ -45,6 +46,11 @@ struct RecentCase {
     LimbAssignment expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const RecentCase& c)
+{
+    return out << c.name;
+}
+
 class RecentMovesTest : public testing::TestWithParam<RecentCase> {};
 
 TEST_P(RecentMovesTest, TiesGoToTheLowerLimbAndOnlyOlderEntriesBar)
@@ -83,6 +89,11 @@ struct StallCase {
     int32_t olderGain;
     bool falls;
 };
+
+std::ostream& operator<<(std::ostream& out, const StallCase& c)
+{
+    return out << "older gain " << c.olderGain;
+}
 
 class StallRuleTest : public testing::TestWithParam<StallCase> {};
 

@@ -1,5 +1,6 @@
 // Drawing: the surface's rules, the figure and its rope, the scene, the gauges and the animated turn, probed
 // pixel by pixel.
+#include "printers.h"
 #include "body/contacts.h"
 #include "body/pose.h"
 #include "render/animation.h"
@@ -279,6 +280,11 @@ struct RopePiecesCase {
     std::vector<int32_t> piecesFrom;
 };
 
+std::ostream& operator<<(std::ostream& out, const RopePiecesCase& c)
+{
+    return out << c.name;
+}
+
 class RopePiecesTest : public testing::TestWithParam<RopePiecesCase> {};
 
 TEST_P(RopePiecesTest, RopeRunsBetweenTheAnchorsStillInPlace)
@@ -337,6 +343,11 @@ struct GaugeCase {
     int32_t value;
     int32_t frame;
 };
+
+std::ostream& operator<<(std::ostream& out, const GaugeCase& c)
+{
+    return out << c.value;
+}
 
 class StaminaGaugeTest : public testing::TestWithParam<GaugeCase> {};
 TEST_P(StaminaGaugeTest, Frame)

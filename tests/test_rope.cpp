@@ -1,4 +1,5 @@
 // Clipping the rope while leading, and reaching for the anchors while seconding.
+#include "printers.h"
 #include "climb_fixture.h"
 #include "climbing/rope.h"
 
@@ -47,6 +48,11 @@ struct SpacingCase {
     int32_t lastAnchorY;
     int32_t clipped;
 };
+
+std::ostream& operator<<(std::ostream& out, const SpacingCase& c)
+{
+    return out << c.name;
+}
 
 class ClipSpacingTest : public testing::TestWithParam<SpacingCase> {};
 
@@ -124,6 +130,11 @@ struct PassCase {
     int32_t belowWaist;  // anchor y minus the waist's y
     int32_t cleanIndexAfter;
 };
+
+std::ostream& operator<<(std::ostream& out, const PassCase& c)
+{
+    return out << c.name;
+}
 
 class PassAnchorTest : public testing::TestWithParam<PassCase> {};
 

@@ -1,4 +1,5 @@
 // Route generation: the wall, the stances and the order of the random draws.
+#include "printers.h"
 #include "settings/store.h"
 #include "wall/random.h"
 #include "wall/route.h"
@@ -111,6 +112,11 @@ struct ReferenceCase {
     int64_t seed;
 };
 
+std::ostream& operator<<(std::ostream& out, const ReferenceCase& c)
+{
+    return out << c.width << "x" << c.height << " seed " << c.seed;
+}
+
 class ReferenceWallTest : public testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ReferenceWallTest, MatchesTheRulesDrawForDraw)
@@ -201,6 +207,11 @@ TEST(StartRoute, ExactMultipleLeavesUnvisitedEntriesAsPlaceholders)
 struct SizeCase {
     int32_t width, height;
 };
+
+std::ostream& operator<<(std::ostream& out, const SizeCase& c)
+{
+    return out << c.width << "x" << c.height;
+}
 
 class ClientSizeTest : public testing::TestWithParam<SizeCase> {};
 

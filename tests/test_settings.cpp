@@ -1,4 +1,5 @@
 // The settings store: what counts as a stored number, defaults, ranges, and that reading writes nothing.
+#include "printers.h"
 #include "settings/store.h"
 
 #include <QDir>
@@ -14,6 +15,11 @@ struct ParseCase {
     bool accepted;
     int32_t value;
 };
+
+std::ostream& operator<<(std::ostream& out, const ParseCase& c)
+{
+    return out << "\"" << c.text << "\"";
+}
 
 class StoredNumberTest : public testing::TestWithParam<ParseCase> {};
 
@@ -46,6 +52,11 @@ struct BodyRow {
     int32_t size;
     BodyDimensions body;
 };
+
+std::ostream& operator<<(std::ostream& out, const BodyRow& c)
+{
+    return out << "size " << c.size;
+}
 
 class BodyDimensionTest : public testing::TestWithParam<BodyRow> {};
 
@@ -118,6 +129,11 @@ struct BadValueCase {
     int32_t size;
     int32_t holdSpacing;
 };
+
+std::ostream& operator<<(std::ostream& out, const BadValueCase& c)
+{
+    return out << "stored " << c.stored;
+}
 
 class BadValueTest : public SettingsFileTest, public testing::WithParamInterface<BadValueCase> {};
 

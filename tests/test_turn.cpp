@@ -1,4 +1,5 @@
 // The turn without its pixels: strain, interpolation, bounds, stamina, the decision and the end of a climb.
+#include "printers.h"
 #include "climb_fixture.h"
 #include "climbing/turn.h"
 #include "wall/route.h"
@@ -12,6 +13,11 @@ struct StrainCase {
     ContactSet contacts;
     int32_t strain;
 };
+
+std::ostream& operator<<(std::ostream& out, const StrainCase& c)
+{
+    return out << c.contacts;
+}
 
 class BalanceStrainTest : public testing::TestWithParam<StrainCase> {};
 
@@ -109,6 +115,11 @@ struct StaminaCase {
     bool forcedFall;
 };
 
+std::ostream& operator<<(std::ostream& out, const StaminaCase& c)
+{
+    return out << "stamina " << c.staminaBefore << " strain " << c.strainSum;
+}
+
 class StaminaTest : public testing::TestWithParam<StaminaCase> {};
 
 TEST_P(StaminaTest, ChargeAndExhaustion)
@@ -135,6 +146,11 @@ struct DecisionCase {
     int32_t clippedLastTurn;
     Decision decision;
 };
+
+std::ostream& operator<<(std::ostream& out, const DecisionCase& c)
+{
+    return out << c.name;
+}
 
 class DecisionTest : public testing::TestWithParam<DecisionCase> {};
 
@@ -205,6 +221,11 @@ struct TopAnchorCase {
     Point anchor;
 };
 
+std::ostream& operator<<(std::ostream& out, const TopAnchorCase& c)
+{
+    return out << c.name;
+}
+
 class TopAnchorTest : public testing::TestWithParam<TopAnchorCase> {};
 
 TEST_P(TopAnchorTest, AFreeLeftHandTakesTheRightHandsHoldOrItsOwnPoint)
@@ -233,6 +254,11 @@ struct RestartCase {
     int32_t fallCount;
     Outcome outcome;
 };
+
+std::ostream& operator<<(std::ostream& out, const RestartCase& c)
+{
+    return out << c.name;
+}
 
 class EndOfClimbTest : public testing::TestWithParam<RestartCase> {};
 
@@ -323,6 +349,11 @@ struct SoakCase {
     int32_t width, height;
     int32_t turns;
 };
+
+std::ostream& operator<<(std::ostream& out, const SoakCase& c)
+{
+    return out << c.width << "x" << c.height;
+}
 
 class SoakTest : public testing::TestWithParam<SoakCase> {};
 
