@@ -37,6 +37,8 @@ void SaverWindow::showCoveringAllScreens()
     setCursor(Qt::BlankCursor);
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() <= 1) {
+        // Where no window manager applies the full-screen state, the geometry alone must cover the screen.
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
         showFullScreen();
     } else {
         setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
@@ -113,6 +115,12 @@ bool SaverWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Close)
         closeSaver();
+    // The pointer's place when the window appears under it is the first position seen, so that the very
+    // first movement away from it already counts.
+    if (event->type() == QEvent::Enter && !mouseSeen_) {
+        mouseSeen_ = true;
+        firstMouse_ = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
+    }
     return QRasterWindow::event(event);
 }
 

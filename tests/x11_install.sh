@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The install as a distribution package makes it (prefix /usr, staged with DESTDIR): every file lands where
+# users, desktops and XScreenSaver look for it, and the files are well-formed.
+# Usage: x11_install.sh BUILD_DIR
+set -u
+build="$1"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 || { cat "$stage.log"; fail "cmake --install"; }
+rm -f "$stage.log"
+root="$stage/usr"
+
+for program in bin/vellomar libexec/xscreensaver/vellomar; do
+  [ -x "$root/$program" ] || { fail "$program is not installed as a program"; continue; }
+  "$root/$program" --version | grep -q '^vellomar [0-9]' || fail "$program --version does not run"
+done
+cmp -s "$root/bin/vellomar" "$root/libexec/xscreensaver/vellomar" || fail "the two installed programs differ"
+
+config="$root/share/xscreensaver/config/vellomar.xml"
+if [ -f "$config" ]; then
+  grep -q '<screensaver name="vellomar" _label="Vellomar">' "$config" || fail "vellomar.xml: no screensaver element"
+  grep -q '<command arg="--root"/>' "$config" || fail "vellomar.xml: the command is not --root"
+  grep -q '<_description>' "$config" || fail "vellomar.xml: no description"
+  if command -v xmllint >/dev/null; then
+    xmllint --noout "$config" || fail "vellomar.xml is not well-formed"
+  fi
+else
+  fail "vellomar.xml is not installed"
+fi
+
+desktop="$root/share/applications/vellomar.desktop"
+if [ -f "$desktop" ]; then
+  grep -qx 'Exec=vellomar --window' "$desktop" || fail "vellomar.desktop does not run the window mode"
+  grep -qx 'Exec=vellomar --config' "$desktop" || fail "vellomar.desktop has no settings action"
+  grep -qx 'Icon=vellomar' "$desktop" || fail "vellomar.desktop: Icon is not vellomar"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "vellomar.desktop does not validate"
+  fi
+else
+  fail "vellomar.desktop is not installed"
+fi
+# The icon the desktop entry names, in the sizes the theme directories promise.
+for size in 32 256; do
+  icon="$root/share/icons/hicolor/${size}x${size}/apps/vellomar.png"
+  if [ ! -f "$icon" ]; then
+    fail "no ${size}x${size} icon"
+  elif command -v identify >/dev/null; then
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+  fi
+done
+
+page="$root/share/man/man6/vellomar.6"
+if [ -f "$page" ]; then
+  if command -v groff >/dev/null; then
+    warnings=$(groff -man -z -ww "$page" 2>&1)
+    [ -z "$warnings" ] || fail "vellomar.6: $warnings"
+  fi
+  # Every option of --help is in the manual page.
+  for option in $("$root/bin/vellomar" --help | grep -o -- '--[a-z-]*' | sort -u); do
+    grep -q -- "${option//-/\\\\-}" "$page" || fail "vellomar.6 does not describe $option"
+  done
+  grep -q 'Orlenk/Vellomar.conf' "$page" || fail "vellomar.6 does not name the settings file"
+else
+  fail "vellomar.6 is not installed"
+fi
+
+[ "$failures" -eq 0 ] && echo "all install checks passed"
+exit "$failures"

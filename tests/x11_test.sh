@@ -1,0 +1,376 @@
+#!/usr/bin/env bash
+# The program on a real X server (Xvfb) as a user or XScreenSaver runs it: what it draws, what ends it, and
+# how it fails. Usage: x11_test.sh PROGRAM PROBE GROUP, where GROUP is one of
+#   window      the ordinary window: draws the scene, Esc closes it, nothing else does
+#   fullscreen  full screen: a key, a click or a real mouse move ends it; a one-pixel move does not
+#   latency     full screen: a key pressed while a turn animates ends it within 300 ms
+#   embedded    --window-id: draws into another program's window, follows its size and exposure, and ends
+#               quietly when that window is destroyed
+#   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
+#   errors      bad window ids, a window of the wrong depth, no display
+# Each run has an X server of its own on a free display number, stopped at the end whatever happens.
+set -u
+program="$1"
+probe="$2"
+group="$3"
+work=$(mktemp -d)
+# Under the sanitizers, leaks inside the system libraries that the toolkit loads on X11 are not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
+failures=0
+started=()
+xvfb=""
+
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Polls a command every 20 ms until it succeeds; false after the timeout (milliseconds).
+wait_until() {
+  local timeout=$1
+  shift
+  local until=$(($(now_ms) + timeout))
+  while ! "$@"; do
+    [ "$(now_ms)" -ge "$until" ] && return 1
+    sleep 0.02
+  done
+}
+
+# A process that has exited but was not yet waited for counts as gone.
+running() {
+  [ -r "/proc/$1/stat" ] || return 1
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+gone() { ! running "$1"; }
+
+# Ends the process if it still runs and returns its status.
+status_of() {
+  running "$1" && kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
+# start_xvfb DEPTH
+start_xvfb() {
+  Xvfb -displayfd 9 -screen 0 "1280x800x$1" -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  if ! wait_until 10000 grep -q '[0-9]' "$work/display"; then
+    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Starts the program in the background with these arguments; its pid is in $pid, its output in $work/out
+# and $work/err.
+start() {
+  "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
+  pid=$!
+  started+=("$pid")
+}
+
+# look WINDOW [X Y W H]: the probe's pixel summary; field NAME picks one number out of it.
+look() { "$probe" look "$@"; }
+field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
+
+# The scene covers the window (or the part of it): at least 60 % rock-grey, little black, and no row or
+# column left black from end to end.
+scene_covers() {
+  local stats size total
+  stats=$(look "$@" 2>/dev/null) || return 1
+  size=$(sed -n 's/^size=\([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$stats")
+  total=$((${size% *} * ${size#* }))
+  [ $(($(field grey "$stats") * 10)) -ge $((total * 6)) ] && [ $(($(field black "$stats") * 20)) -le "$total" ] &&
+    [ "$(field blackrows "$stats")" -eq 0 ] && [ "$(field blackcolumns "$stats")" -eq 0 ]
+}
+# The climber's torso (yellow, 255,255,0, the default colour) shows in the window or the part of it.
+figure_shows() {
+  local stats
+  stats=$(look "$@" 2>/dev/null) || return 1
+  [ "$(field yellow "$stats")" -ge 100 ]
+}
+
+# The program's visible top-level window.
+saver_window() { xdotool search --onlyvisible --name '^Vellomar$' 2>/dev/null | head -n 1; }
+has_saver_window() { [ -n "$(saver_window)" ]; }
+
+# open_probe_window NAME WIDTH HEIGHT [KIND]: a window of the probe's, driven through ${probe_fd[NAME]};
+# its id is in ${window_of[NAME]}.
+declare -A probe_fd window_of
+open_probe_window() {
+  local name=$1 fd
+  shift
+  mkfifo "$work/$name-in"
+  "$probe" window "$@" <"$work/$name-in" >"$work/$name-out" &
+  started+=("$!")
+  exec {fd}>"$work/$name-in"
+  probe_fd[$name]=$fd
+  wait_until 5000 grep -q . "$work/$name-out" || { echo "FAIL: the probe window did not open"; exit 1; }
+  window_of[$name]=$(head -n 1 "$work/$name-out")
+}
+answers() { grep -c '^ok$' "$work/$1-out"; }
+# probe_command NAME COMMAND...: sends a command to the probe window and waits for its answer.
+probe_command() {
+  local name=$1 before
+  shift
+  before=$(answers "$name")
+  echo "$*" >&"${probe_fd[$name]}"
+  wait_until 5000 eval '[ "$(answers '"$name"')" -gt '"$before"' ]' || fail "the probe did not answer '$*'"
+}
+
+# expect_gone_within MS WHAT: the program ended within MS milliseconds of now, with status 0.
+expect_gone_within() {
+  local limit=$1 what=$2 status
+  wait_until "$limit" gone "$pid" || fail "$what: still running after $limit ms"
+  status_of "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$what: status $status: $(cat "$work/err")"
+}
+expect_quiet() { [ ! -s "$work/err" ] || fail "$1 wrote to standard error: $(head -c 600 "$work/err")"; }
+
+# expect_refused STATUS ARGS...: ends by itself with that status and exactly one line on standard error.
+expect_refused() {
+  local expected=$1 status
+  shift
+  timeout 10 "$program" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
+  grep -q '^vellomar: ' "$work/err" || fail "'$*': the message does not say who speaks: $(cat "$work/err")"
+}
+
+test_window() {
+  start --window --seed 3
+  wait_until 10000 has_saver_window || { fail "no window appeared: $(cat "$work/err")"; return; }
+  local id
+  id=$(saver_window)
+  wait_until 3000 scene_covers "$id" || fail "window: no rock wall: $(look "$id")"
+  figure_shows "$id" || fail "window: no yellow torso: $(look "$id")"
+  timeout 5 xdotool windowfocus --sync "$id" || fail "window: cannot take the focus"
+  # Only Esc closes the ordinary window.
+  xdotool key space
+  xdotool mousemove --window "$id" 200 200 click 1 mousemove_relative 80 80
+  sleep 0.4
+  running "$pid" || fail "window: closed on a key, a click or a mouse move other than Esc"
+  xdotool key Escape
+  expect_gone_within 1000 "window after Esc"
+  expect_quiet "window"
+}
+
+# Starts full screen and waits until its window shows the scene and holds the keyboard.
+start_fullscreen() {
+  xdotool mousemove 640 400
+  start --fullscreen --seed 3 "$@"
+  wait_until 10000 has_saver_window || { fail "no full-screen window appeared: $(cat "$work/err")"; return 1; }
+  local id
+  id=$(saver_window)
+  wait_until 3000 scene_covers "$id" || fail "full screen: no rock wall: $(look "$id")"
+  local size
+  size=$(look "$id" | sed -n 's/^size=\([0-9x]*\).*/\1/p')
+  [ "$size" = 1280x800 ] || fail "full screen: window is $size, not the screen's 1280x800"
+}
+
+test_fullscreen() {
+  if start_fullscreen; then
+    xdotool key space
+    expect_gone_within 1000 "full screen after a key"
+    expect_quiet "full screen"
+  fi
+  if start_fullscreen; then
+    xdotool click 1
+    expect_gone_within 1000 "full screen after a click"
+  fi
+  if start_fullscreen; then
+    # Jitter of a pixel or so, however often, leaves it running.
+    xdotool mousemove_relative 1 0
+    sleep 0.15
+    xdotool mousemove_relative -- 0 1
+    sleep 0.15
+    xdotool mousemove_relative -- -1 0
+    sleep 0.4
+    running "$pid" || fail "full screen ended on a one-pixel mouse move"
+    xdotool mousemove_relative 50 0
+    expect_gone_within 1000 "full screen after a 50-pixel mouse move"
+  fi
+  if start_fullscreen; then
+    # A real move right after the window appeared, before any other: the first one seen counts too.
+    xdotool mousemove_relative 0 50
+    expect_gone_within 1000 "full screen after its first mouse move"
+  fi
+}
+
+# A frame never holds up input: a key pressed while a turn is animating ends the program at once.
+test_latency() {
+  start_fullscreen --trace "$work/trace.jsonl" || return
+  # The first turn record is written at the end of the first turn (a second after the start plus half a
+  # second of frames); the second turn animates from half a second after that for another half second.
+  wait_until 5000 grep -q '"event":"turn"' "$work/trace.jsonl" || { fail "latency: no turn ran"; return; }
+  sleep 0.7
+  local before after
+  before=$(now_ms)
+  xdotool key space
+  wait_until 2000 gone "$pid"
+  after=$(now_ms)
+  status_of "$pid" || fail "latency: status $?"
+  local turns
+  turns=$(grep -c '"event":"turn"' "$work/trace.jsonl")
+  if [ $((after - before)) -gt 300 ]; then
+    fail "latency: the key was answered after $((after - before)) ms, with $turns turns finished"
+  elif [ "$turns" -ne 1 ]; then
+    fail "latency: the key came after the second turn's animation, not during it (a slow machine?)"
+  else
+    echo "key answered during a turn in $((after - before)) ms"
+  fi
+}
+
+test_embedded() {
+  open_probe_window pane 400 300
+  local win=${window_of[pane]}
+  start --window-id "$win" --seed 3
+  wait_until 3000 scene_covers "$win" || fail "embedded: no rock wall in the window: $(look "$win")"
+  figure_shows "$win" || fail "embedded: no yellow torso: $(look "$win")"
+  [ -z "$(saver_window)" ] || fail "embedded: the program opened a window of its own"
+
+  # Input never ends it.
+  xdotool mousemove 100 100 click 1 mousemove 300 250 key space
+  sleep 0.3
+  running "$pid" || fail "embedded: ended on input"
+
+  # Growing: the new area fills with the scene and the route restarts on the new size, with the figure
+  # standing on the new bottom edge.
+  probe_command pane resize 640 480
+  wait_until 2000 scene_covers "$win" 400 0 240 480 ||
+    fail "embedded: the grown area stays empty: $(look "$win" 400 0 240 480)"
+  wait_until 2000 figure_shows "$win" 0 300 640 180 ||
+    fail "embedded: no figure at the new bottom: $(look "$win" 0 300 640 180)"
+  scene_covers "$win" || fail "embedded: after growing the window is not covered: $(look "$win")"
+
+  # Exposure: a part covered by another window and uncovered again is drawn again. The part is far from the
+  # gauges and from the figures at the bottom of the new route, which the turns redraw anyway.
+  probe_command pane cover 400 20 220 100
+  [ "$(field black "$(look "$win" 400 20 220 100)")" -eq 22000 ] || fail "embedded: the cover did not cover"
+  probe_command pane uncover
+  wait_until 1000 scene_covers "$win" 400 20 220 100 ||
+    fail "embedded: an exposed part stays empty: $(look "$win" 400 20 220 100)"
+
+  # Shrinking below the figure's old place: the route restarts and the figure shows again.
+  probe_command pane resize 260 200
+  wait_until 2000 figure_shows "$win" || fail "embedded: no figure after shrinking: $(look "$win")"
+  scene_covers "$win" || fail "embedded: after shrinking the window is not covered: $(look "$win")"
+
+  probe_command pane destroy
+  expect_gone_within 1000 "embedded after its window was destroyed"
+  expect_quiet "embedded"
+
+  # A 32-bit window (a composited preview pane) is drawn opaque.
+  open_probe_window deep 320 240 argb
+  start --window-id "${window_of[deep]}" --seed 3
+  wait_until 3000 scene_covers "${window_of[deep]}" ||
+    fail "embedded 32-bit: no rock wall: $(look "${window_of[deep]}")"
+  [ "$(field clear "$(look "${window_of[deep]}")")" -eq 0 ] ||
+    fail "embedded 32-bit: not opaque: $(look "${window_of[deep]}")"
+  probe_command deep destroy
+  expect_gone_within 1000 "embedded 32-bit after its window was destroyed"
+  expect_quiet "embedded 32-bit"
+
+  # An input-only window has no pixels.
+  open_probe_window glass 320 240 inputonly
+  expect_refused 1 --window-id "${window_of[glass]}" --settings "$work/none.conf"
+}
+
+test_root() {
+  open_probe_window daemon 300 200
+  open_probe_window preview 200 150
+  local daemon_window=${window_of[daemon]} preview=${window_of[preview]}
+  [ "$daemon_window" = "$(printf '0x%x' "$daemon_window")" ] || fail "the probe printed $daemon_window"
+
+  # XScreenSaver's settings preview passes both, the id in upper-case hex: the window id wins.
+  XSCREENSAVER_WINDOW=$daemon_window start -root -window-id "0x$(printf '%X' "$preview")" --seed 3
+  wait_until 3000 scene_covers "$preview" || fail "preview: no rock wall in the -window-id window: $(look "$preview")"
+  [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] ||
+    fail "preview: XSCREENSAVER_WINDOW was drawn into as well: $(look "$daemon_window")"
+  probe_command preview destroy
+  expect_gone_within 1000 "preview after its window was destroyed"
+  expect_quiet "preview"
+
+  # The daemon's way: XSCREENSAVER_WINDOW in hex, ended by SIGTERM.
+  XSCREENSAVER_WINDOW=$daemon_window start --root --seed 3
+  wait_until 3000 scene_covers "$daemon_window" ||
+    fail "root: no rock wall in XSCREENSAVER_WINDOW: $(look "$daemon_window")"
+  figure_shows "$daemon_window" || fail "root: no yellow torso: $(look "$daemon_window")"
+  kill -TERM "$pid"
+  expect_gone_within 500 "root after SIGTERM"
+  expect_quiet "root"
+
+  # XScreenSaver 6.06 writes the id in upper-case hex.
+  probe_command daemon cover 0 0 300 200
+  probe_command daemon uncover
+  [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] || fail "root: the window was not wiped"
+  XSCREENSAVER_WINDOW=0x$(printf '%X' "$daemon_window") start --root --seed 3
+  wait_until 3000 scene_covers "$daemon_window" ||
+    fail "root: no rock wall in an upper-case XSCREENSAVER_WINDOW: $(look "$daemon_window")"
+  kill -TERM "$pid"
+  expect_gone_within 500 "root (upper-case id) after SIGTERM"
+
+  # Unset: the root window itself.
+  local root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  start --root --seed 3
+  wait_until 3000 scene_covers "$root" 300 0 980 800 || fail "root: the root window is not drawn: $(look "$root")"
+  kill -TERM "$pid"
+  expect_gone_within 500 "root window after SIGTERM"
+  expect_quiet "root window"
+
+  local value
+  for value in garbage 0x 0x12g 12abc "" -5 0; do
+    XSCREENSAVER_WINDOW=$value expect_refused 2 --root
+    grep -q 'XSCREENSAVER_WINDOW' "$work/err" || fail "the message does not name XSCREENSAVER_WINDOW: $(cat "$work/err")"
+  done
+}
+
+test_errors() {
+  # Well-formed ids that name no window on the display.
+  local id
+  for id in 0x7fffff0 0X7FFFFF1 123456789; do
+    expect_refused 2 --window-id "$id"
+    grep -q "no window 0x" "$work/err" || fail "--window-id $id: $(cat "$work/err")"
+  done
+  XSCREENSAVER_WINDOW=0x7fffff2 expect_refused 2 --root
+  XSCREENSAVER_WINDOW=0x7fffff2 expect_refused 2 -root -window-id 0x7fffff3
+  expect_refused 2 --window-id 0x7fffff0x
+  expect_refused 2 --fullscreen --bogus
+
+  # A window whose pixels are not 24 or 32-bit TrueColor: the 16-bit root window.
+  expect_refused 1 --root --settings "$work/none.conf"
+  grep -q 'TrueColor' "$work/err" || fail "a 16-bit window: $(cat "$work/err")"
+
+  # No display: status 1 and one line, whatever the mode.
+  local mode
+  for mode in --window --fullscreen "--window-id 0x200000" --root; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" $mode --settings "$work/none.conf" \
+      >"$work/out" 2>"$work/err"
+    local status=$?
+    [ "$status" -eq 1 ] || fail "$mode with no display: status $status, expected 1"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$mode with no display: $(cat "$work/err")"
+  done
+  DISPLAY=:59999 expect_refused 1 --window-id 0x200000
+}
+
+# The errors run on a 16-bit screen, whose windows cannot be drawn in.
+if [ "$group" = errors ]; then start_xvfb 16; else start_xvfb 24; fi
+case "$group" in
+  window | fullscreen | latency | embedded | root | errors) "test_$group" ;;
+  *) echo "unknown group '$group'"; exit 2 ;;
+esac
+[ "$failures" -eq 0 ] && echo "all $group checks passed"
+exit "$failures"
