@@ -1,25 +1,20 @@
 // The cost of drawing: a turn's scene and ten frames, one frame, and a full repaint, with the program's art.
 #include "climbing/turn.h"
 #include "render/animation.h"
+#include "tests/route_fixture.h"
 #include "wall/route.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // A climb in progress on a screen of the given size.
-struct DrawnClimb {
-    QTemporaryDir folder;
-    World world;
+struct DrawnClimb : RouteFixture {
     Art art = loadArt();
     Surface screen;
-    DrawnClimb(int32_t width, int32_t height) : screen({0, 0, width, height})
+    DrawnClimb(int32_t width, int32_t height) : RouteFixture(width, height, 23), screen({0, 0, width, height})
     {
-        world.settingsFile = folder.filePath("none.conf").toStdString();
-        world.fixedSeed = 23;
-        world.client = {0, 0, width, height};
         startRoute(world);
         paintFull(world, screen, art);
         TurnMove move;

@@ -5,22 +5,17 @@
 #include "climbing/movechoice.h"
 #include "climbing/turn.h"
 #include "settings/store.h"
+#include "tests/route_fixture.h"
 #include "wall/route.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // A route on a client rectangle, advanced some turns into its climb.
-struct Climb {
-    QTemporaryDir folder;
-    World world;
-    Climb(int32_t width, int32_t height, int32_t turns)
+struct Climb : RouteFixture {
+    Climb(int32_t width, int32_t height, int32_t turns) : RouteFixture(width, height, 17)
     {
-        world.settingsFile = folder.filePath("none.conf").toStdString();
-        world.fixedSeed = 17;
-        world.client = {0, 0, width, height};
         startRoute(world);
         placeBelayer(world);
         TurnMove move;

@@ -8,6 +8,7 @@
 #include "render/scene.h"
 #include "settings/store.h"
 #include "wall/route.h"
+#include "route_fixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -387,16 +388,12 @@ TEST(DrawGauges, CopiesTheFramesColumnsToTheirPlaces)
 }
 
 // A real route on a small screen, turns animated frame by frame.
-struct AnimatedRoute {
-    QTemporaryDir folder;
-    World world;
+struct AnimatedRoute : RouteFixture {
     Art art = flatArt(true, true);
     Surface screen;
-    AnimatedRoute(int32_t width, int32_t height, int64_t seed) : screen({0, 0, width, height})
+    AnimatedRoute(int32_t width, int32_t height, int64_t seed)
+        : RouteFixture(width, height, seed), screen({0, 0, width, height})
     {
-        world.settingsFile = folder.filePath("none.conf").toStdString();
-        world.fixedSeed = seed;
-        world.client = {0, 0, width, height};
         startRoute(world);
         paintFull(world, screen, art);
     }
@@ -445,11 +442,8 @@ TEST(AnimateTurn, DirtyRectanglesOffTheScreenAreHarmless)
 TEST(AnimateTurn, DrawingLeavesTheClimbAsTheHeadlessRunPlaysIt)
 {
     AnimatedRoute drawn(800, 600, 8);
-    QTemporaryDir folder;
-    World plain;
-    plain.settingsFile = folder.filePath("none.conf").toStdString();
-    plain.fixedSeed = 8;
-    plain.client = {0, 0, 800, 600};
+    RouteFixture plainRoute(800, 600, 8);
+    World& plain = plainRoute.world;
     startRoute(plain);
     placeBelayer(plain);
     for (int32_t turn = 0; turn < 200; ++turn) {

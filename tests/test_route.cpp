@@ -3,6 +3,7 @@
 #include "settings/store.h"
 #include "wall/random.h"
 #include "wall/route.h"
+#include "route_fixture.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A world with no stored settings, a fixed seed and the given client size.
-struct RouteFixture {
-    QTemporaryDir folder;
-    World world;
-
-    RouteFixture(int32_t width, int32_t height, int64_t seed)
-    {
-        world.settingsFile = folder.filePath("none.conf").toStdString();
-        world.fixedSeed = seed;
-        world.client = {0, 0, width, height};
-    }
-};
 
 // The generator as its rules read, kept apart from the program's so that a change in the order of draws shows.
 struct ReferenceGenerator {

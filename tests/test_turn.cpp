@@ -3,6 +3,7 @@
 #include "climb_fixture.h"
 #include "climbing/turn.h"
 #include "wall/route.h"
+#include "route_fixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -290,14 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EndOfClimbTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A route of its own, run turn by turn.
-struct RouteRun {
-    QTemporaryDir folder;
-    World world;
-    RouteRun(int32_t width, int32_t height, int64_t seed)
+struct RouteRun : RouteFixture {
+    RouteRun(int32_t width, int32_t height, int64_t seed) : RouteFixture(width, height, seed)
     {
-        world.settingsFile = folder.filePath("none.conf").toStdString();
-        world.fixedSeed = seed;
-        world.client = {0, 0, width, height};
         startRoute(world);
         placeBelayer(world);
     }
