@@ -32,6 +32,20 @@ void appendPoint(std::string& out, Point p)
     out += ']';
 }
 
+// A named list of the x and y of records, each as [x,y].
+void appendPoints(std::string& out, const char* name, const Hold* first, const Hold* last)
+{
+    out += ",\"";
+    out += name;
+    out += "\":[";
+    for (const Hold* h = first; h != last; ++h) {
+        if (h != first)
+            out += ',';
+        appendPoint(out, {h->x, h->y});
+    }
+    out += ']';
+}
+
 void appendContacts(std::string& out, const char* name, const ContactSet& c)
 {
     out += ",\"";
@@ -179,13 +193,7 @@ void TraceWriter::writeTurn(const World& w, int64_t turn, const TurnMove& move, 
     appendField(out, "fallCount", w.fallCount);
     appendLimbs(out, "limbs", w.limbs);
     appendField(out, "anchorCount", w.anchorCount);
-    out += ",\"anchors\":[";
-    for (int32_t i = 0; i < w.anchorCount; ++i) {
-        if (i > 0)
-            out += ',';
-        appendPoint(out, {w.anchors[i].x, w.anchors[i].y});
-    }
-    out += ']';
+    appendPoints(out, "anchors", w.anchors, w.anchors + w.anchorCount);
     appendField(out, "cleanIndex", w.cleanIndex);
     appendField(out, "cleanPending", w.cleanPending);
     appendField(out, "clipHand", w.clipHand);
@@ -193,16 +201,12 @@ void TraceWriter::writeTurn(const World& w, int64_t turn, const TurnMove& move, 
     appendInts(out, "recentMoves", w.recentMoves);
     appendInts(out, "gainHistory", w.gainHistory);
     appendField(out, "gainHistoryIndex", w.gainHistoryIndex);
-    out += ",\"scratch\":[";
-    bool first = true;
-    for (const int32_t slot : {0, 1, 2, 3, 4, 6}) {
-        if (!first)
-            out += ',';
-        first = false;
-        // With no route there is no table: the slots read as zeros.
-        const Hold h = w.holds ? w.holds[scratchSlot(w, slot)] : Hold{};
-        appendPoint(out, {h.x, h.y});
-    }
-    out += "]}";
+    // With no route there is no table: the slots read as zeros.
+    Hold scratch[6] = {};
+    const int32_t slots[6] = {0, 1, 2, 3, 4, 6};
+    for (int32_t k = 0; k < 6 && w.holds; ++k)
+        scratch[k] = w.holds[scratchSlot(w, slots[k])];
+    appendPoints(out, "scratch", scratch, scratch + 6);
+    out += '}';
     flushLine();
 }
