@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <cstdio>
 
 namespace {
 
@@ -66,8 +67,8 @@ void SaverWindow::exposeEvent(QExposeEvent* event)
     if (!created_ && isExposed()) {
         created_ = true;
         if (!saver_.create(width(), height(), devicePixelRatio())) {
-            qWarning("vellomar: not enough memory for the wall");
-            closeSaver();
+            std::fprintf(stderr, "vellomar: not enough memory for a %dx%d wall\n", width(), height());
+            closeSaver(1);
             return;
         }
     }
@@ -124,11 +125,11 @@ bool SaverWindow::event(QEvent* event)
     return QRasterWindow::event(event);
 }
 
-void SaverWindow::closeSaver()
+void SaverWindow::closeSaver(int status)
 {
     if (closed_)
         return;
     closed_ = true;
     saver_.destroy();
-    QGuiApplication::quit();
+    QGuiApplication::exit(status);
 }

@@ -26,7 +26,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void closeSaver();
+    void closeSaver(int status = 0);
     void applySize();
 
     Saver& saver_;
