@@ -134,6 +134,15 @@ void placeBelayer(World& world)
     world.anchors[0].y = world.belayerPose.waist.y;
 }
 
+int32_t restartRoute(World& world)
+{
+    endRoute(world);
+    const int32_t ready = startRoute(world);
+    world.prevContactsValid = 0;
+    world.fallCount = 0;
+    return ready;
+}
+
 bool beginTurn(World& world, TurnMove& move)
 {
     if (!world.holds || !world.cracks)
@@ -174,9 +183,7 @@ TurnResult finishTurn(World& world, const TurnMove& move, int32_t strainSum)
             startSecond(world, finalPose);
             result.outcome = Outcome::Second;
         } else {
-            endRoute(world);
-            startRoute(world);
-            world.prevContactsValid = 0;
+            restartRoute(world);
             result.outcome = Outcome::Restart;
         }
         world.fallCount = 0;

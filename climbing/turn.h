@@ -39,6 +39,9 @@ void figureBounds(const World& world, const Pose& pose, Rect& bounds);
 // The belayer's pose, and the belay point moved to its waist: what every paint of the scene recomputes.
 void placeBelayer(World& world);
 
+// Ends the route and starts a new one on world.client, as at the end of a climb; 1 when the new route is ready.
+int32_t restartRoute(World& world);
+
 // Starts a turn: the move's contacts and the dirty rectangle. False when there is no route.
 bool beginTurn(World& world, TurnMove& move);
 

@@ -26,11 +26,15 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
         std::fprintf(stderr, "vellomar: not enough memory for a %dx%d wall\n", options.width, options.height);
         return 1;
     }
+    // A full paint of the new wall; without drawing, only what it does to the world.
+    auto paintFull = [&] {
+        if (drawing)
+            drawing->paintFull(world);
+        else
+            placeBelayer(world);
+    };
     trace.writeRoute(world);
-    if (drawing)
-        drawing->paintFull(world);
-    else
-        placeBelayer(world);
+    paintFull();
 
     for (int64_t turn = 1; turn <= options.turns; ++turn) {
         TurnMove move;
@@ -47,12 +51,8 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
                 trace.writeRoute(world);
         }
         trace.writeTurn(world, turn, move, result);
-        if (result.outcome == Outcome::Restart && world.holds) {
-            if (drawing)
-                drawing->paintFull(world);
-            else
-                placeBelayer(world);
-        }
+        if (result.outcome == Outcome::Restart && world.holds)
+            paintFull();
     }
     summary.turns = options.turns;
     summary.routes = world.routeNumber;

@@ -58,16 +58,9 @@ void Saver::resize(int32_t width, int32_t height, double pixelRatio)
     world_.client = {0, 0, width, height};
     screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
     // The route restarts as a turn's restart does.
-    endRoute(world_);
-    if (startRoute(world_) && settings_.trace)
+    if (restartRoute(world_) && settings_.trace)
         settings_.trace->writeRoute(world_);
-    world_.prevContactsValid = 0;
-    world_.fallCount = 0;
-    if (world_.turnTimerRunning)
-        turnTimer_.start();
-    else
-        turnTimer_.stop();
-    repaintFully();
+    followNewRoute();
 }
 
 void Saver::destroy()
@@ -76,6 +69,16 @@ void Saver::destroy()
     frameTimer_.stop();
     turnTimer_.stop();
     endRoute(world_);
+}
+
+// After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.
+void Saver::followNewRoute()
+{
+    if (world_.turnTimerRunning)
+        turnTimer_.start();
+    else
+        turnTimer_.stop();
+    repaintFully();
 }
 
 void Saver::repaintFully()
@@ -116,11 +119,6 @@ void Saver::nextFrame()
             settings_.trace->writeRoute(world_);
         settings_.trace->writeTurn(world_, turnNumber_, move, result);
     }
-    if (result.outcome == Outcome::Restart) {
-        if (world_.turnTimerRunning)
-            turnTimer_.start();
-        else
-            turnTimer_.stop();
-        repaintFully();
-    }
+    if (result.outcome == Outcome::Restart)
+        followNewRoute();
 }

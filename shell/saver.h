@@ -45,6 +45,7 @@ private:
     void tick();
     void nextFrame();
     void repaintFully();
+    void followNewRoute();
 
     SaverSettings settings_;
     World world_;
