@@ -1,7 +1,7 @@
 // Small numeric operations on integer screen points, on which every joint of the figure is built.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 struct PointPair {
     Point first;

@@ -1,7 +1,7 @@
 // The pose solver: a jointed stick figure from four contact points, with a verdict whether the body can take it.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 #include <array>
 

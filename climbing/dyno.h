@@ -1,7 +1,7 @@
 // Dyno and fall: a jump for a hold just above the hands, or a fall onto the rope or to the ground.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 // Rewrites the limbs (and scratch slots 0 to 2) for a dyno or a fall; costs 20 stamina, a fall restores 66.
 void dynoOrFall(World& world, const Pose& pose);

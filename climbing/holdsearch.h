@@ -1,7 +1,7 @@
 // Hold search: the highest place on the wall that one limb can reach while the other three stay.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 // The first of scratch slots 0 to 4 that no limb names: where a crack end point goes when a limb takes it.
 int32_t freeCrackSlot(const World& world);

@@ -1,7 +1,7 @@
 // Move choice: the next limb to move and where, or a dyno or fall when there is nothing worth doing.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 // The key under which a move onto a hold is remembered: hold index in the upper 16 bits, limb in the lower.
 int32_t moveKey(int32_t holdIndex, int32_t limb);

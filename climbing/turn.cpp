@@ -65,7 +65,7 @@ void startSecond(World& world, const Pose& finalPose)
     world.cleanIndex = 1;
     world.seconding = 1;
     world.limbs = world.startAssignment;
-    world.stamina = 200;
+    world.stamina = kFullStamina;
     resolveContacts(world, world.prevContacts, world.belayerAssignment);
     // A reach made in the turn the leader topped out must not cost the second its first anchor.
     world.cleanPending = 0;

@@ -2,7 +2,7 @@
 // that follows it and the end of a climb.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 enum class Decision { Move, Clip, Clean };
 enum class Outcome { Climb, Second, Restart };

@@ -2,7 +2,7 @@
 // It is the only part of the program that knows the drawing is done by QPainter.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 #include <QImage>
 #include <QString>

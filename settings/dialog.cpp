@@ -304,8 +304,9 @@ void ColourSwatch::paintEvent(QPaintEvent*)
     }
 }
 
-ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(World& world, QWidget* parent)
-    : QDialog(parent), world_(world), chooser_(chooseColourWithQt), urlOpener_(openUrlOnDesktop)
+ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settingsFile,
+                                                       uint32_t (&customColours)[16], QWidget* parent)
+    : QDialog(parent), settingsFile_(settingsFile), customColours_(customColours), chooser_(chooseColourWithQt), urlOpener_(openUrlOnDesktop)
 {
     setWindowTitle(QStringLiteral("Configure"));
     const QIcon icon = saverIcon();
@@ -435,7 +436,7 @@ ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(World& world, QWidget* pa
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // The settings, read once. Stored sizes outside the sliders' ranges are shown held to them.
-    const std::unique_ptr<QSettings> store = openSettingsStore(world_.settingsFile);
+    const std::unique_ptr<QSettings> store = openSettingsStore(settingsFile_);
     const SettingDefault& size = kSettingDefaults[settingIndex("size")];
     const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];
     sizeSlider_->setValue(std::clamp(readSetting(store.get(), size.name, kDialogDefaultSize), kMinSize, kMaxSize));
@@ -453,15 +454,15 @@ void ScreenSaverConfigureDialog::setUrlOpener(UrlOpener opener) { urlOpener_ = s
 
 void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 {
-    const ColourChoice choice = chooser_(this, swatch->colour(), world_.customColours);
+    const ColourChoice choice = chooser_(this, swatch->colour(), customColours_);
     if (choice.confirmed)
         swatch->setColour(choice.colour);
 }
 
 bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
 {
-    const QString location = settingsStoreLocation(world_.settingsFile);
-    const std::unique_ptr<QSettings> store = openSettingsStore(world_.settingsFile);
+    const QString location = settingsStoreLocation(settingsFile_);
+    const std::unique_ptr<QSettings> store = openSettingsStore(settingsFile_);
     bool accepted = true;
     auto write = [&](int setting, int32_t value) {
         accepted = writeSetting(store.get(), kSettingDefaults[setting].name, value) && accepted;
@@ -493,13 +494,13 @@ void ScreenSaverConfigureDialog::accept()
     }
     QMessageBox message(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("The settings could not be saved to %1: %2.")
-                            .arg(QDir::toNativeSeparators(settingsStoreLocation(world_.settingsFile)), reason),
+                            .arg(QDir::toNativeSeparators(settingsStoreLocation(settingsFile_)), reason),
                         QMessageBox::Ok, this);
     message.exec();
 }
 
-int runConfigureDialog(World& world, QWidget* parent)
+int runConfigureDialog(const std::string& settingsFile, uint32_t (&customColours)[16], QWidget* parent)
 {
-    ScreenSaverConfigureDialog dialog(world, parent);
+    ScreenSaverConfigureDialog dialog(settingsFile, customColours, parent);
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

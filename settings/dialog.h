@@ -2,7 +2,7 @@
 // swatches that open a colour chooser, OK and Cancel, and an about box with the contact address.
 #pragma once
 
-#include "shell/world.h"
+#include <string>
 
 #include <QAbstractButton>
 #include <QColor>
@@ -68,8 +68,10 @@ class ScreenSaverConfigureDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Reads the settings from the world's settings store; the custom colours are the world's.
-    explicit ScreenSaverConfigureDialog(World& world, QWidget* parent = nullptr);
+    // Reads the settings from the store (the given file, or the per-user store when the name is empty); the
+    // colour chooser offers and keeps the custom colours in the array given, which lives for the process.
+    ScreenSaverConfigureDialog(const std::string& settingsFile, uint32_t (&customColours)[16],
+                               QWidget* parent = nullptr);
 
     void setColourChooser(ColourChooser chooser);
     void setUrlOpener(UrlOpener opener);
@@ -83,7 +85,8 @@ private:
     // Writes the settings; on failure gives the reason.
     bool saveSettings(QString& reason);
 
-    World& world_;
+    std::string settingsFile_;
+    uint32_t (&customColours_)[16];
     QSlider* sizeSlider_ = nullptr;
     QSlider* difficultySlider_ = nullptr;
     ColourSwatch* swatches_[9] = {};
@@ -92,4 +95,4 @@ private:
 };
 
 // Shows the dialog modally (a QApplication must exist); 1 when the user saved with OK, 0 for Cancel.
-int runConfigureDialog(World& world, QWidget* parent = nullptr);
+int runConfigureDialog(const std::string& settingsFile, uint32_t (&customColours)[16], QWidget* parent = nullptr);

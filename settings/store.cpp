@@ -78,26 +78,16 @@ bool writeSetting(QSettings* store, const char* name, int32_t value)
     return true;
 }
 
-BodyDimensions scaledBody(int32_t size)
+StoredSettings readStoredSettings(const std::string& file)
 {
-    auto scale = [size](int32_t base) { return base * size / 5; };
-    const BodyDimensions& b = baseDimensions;
-    return {scale(b.shin),     scale(b.thigh),   scale(b.hipWidth), scale(b.torso),     scale(b.shoulderWidth),
-            scale(b.upperArm), scale(b.forearm), scale(b.neck),     scale(b.headWidth), scale(b.headHeight)};
-}
-
-RouteSettings loadSettings(World& world)
-{
-    const std::unique_ptr<QSettings> store = openSettingsStore(world.settingsFile);
-    RouteSettings route;
-    route.size = std::clamp(readSetting(store.get(), kSettingDefaults[0].name, kSettingDefaults[0].value),
-                            kMinSize, kMaxSize);
-    route.holdSpacing = std::clamp(readSetting(store.get(), kSettingDefaults[1].name, kSettingDefaults[1].value),
-                                   kMinHoldSpacing, kMaxHoldSpacing);
-    for (int32_t i = 0; i < 9; ++i) {
-        const SettingDefault& colour = kSettingDefaults[kFirstColourSetting + i];
-        world.colours[i] = static_cast<uint32_t>(readSetting(store.get(), colour.name, colour.value));
-    }
-    world.body = scaledBody(route.size);
-    return route;
+    const std::unique_ptr<QSettings> store = openSettingsStore(file);
+    auto read = [&](int32_t setting) {
+        return readSetting(store.get(), kSettingDefaults[setting].name, kSettingDefaults[setting].value);
+    };
+    StoredSettings settings;
+    settings.size = read(kSizeSetting);
+    settings.holdSpacing = read(kHoldSpacingSetting);
+    for (int32_t i = 0; i < kColourCount; ++i)
+        settings.colours[i] = static_cast<uint32_t>(read(kFirstColourSetting + i));
+    return settings;
 }

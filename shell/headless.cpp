@@ -1,6 +1,7 @@
 #include "shell/headless.h"
 
 #include "climbing/turn.h"
+#include "shell/routesource.h"
 #include "wall/route.h"
 
 #include <chrono>
@@ -18,9 +19,9 @@ std::string summaryLine(const RunSummary& s)
 int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary)
 {
     const auto started = std::chrono::steady_clock::now();
+    StoreRouteSource routeSource(options.settingsFile, options.seed);
     World world;
-    world.settingsFile = options.settingsFile;
-    world.fixedSeed = options.seed;
+    world.routeSource = &routeSource;
     world.client = {0, 0, options.width, options.height};
     if (!startRoute(world)) {
         std::fprintf(stderr, "vellomar: not enough memory for a %dx%d wall\n", options.width, options.height);
@@ -45,12 +46,9 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
         summary.falls += result.falls;
         if (result.outcome == Outcome::Second)
             summary.tops += 1;
-        if (result.outcome == Outcome::Restart) {
+        if (result.outcome == Outcome::Restart)
             summary.seconds += result.feetAbove ? 1 : 0;
-            if (world.holds)
-                trace.writeRoute(world);
-        }
-        trace.writeTurn(world, turn, move, result);
+        trace.writeAfterTurn(world, turn, move, result);
         if (result.outcome == Outcome::Restart && world.holds)
             paintFull();
     }

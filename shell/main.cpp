@@ -4,6 +4,7 @@
 #include "shell/display.h"
 #include "shell/frames.h"
 #include "shell/headless.h"
+#include "shell/routesource.h"
 #include "shell/saver.h"
 #include "shell/saverwindow.h"
 #include "shell/trace.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGTERM, endAtOnce);
     provideRuntimeFolder();
+    StoreRouteSource routeSource(options.settingsFile, options.seed);
     TraceWriter trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
@@ -94,8 +96,7 @@ int main(int argc, char** argv)
     if (options.mode == Mode::Config) {
         QApplication app(argc, argv);
         World world;
-        world.settingsFile = options.settingsFile;
-        runConfigureDialog(world);
+        runConfigureDialog(options.settingsFile, world.customColours);
         return 0;
     }
     if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
@@ -105,12 +106,12 @@ int main(int argc, char** argv)
         // Another program's window is an X11 window, also under Wayland.
         qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication app(argc, argv);
-        Saver saver({options.settingsFile, options.seed, trace.isOpen() ? &trace : nullptr});
+        Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr});
         return runInX11Window(saver, windowId);
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
-    Saver saver({options.settingsFile, options.seed, trace.isOpen() ? &trace : nullptr});
+    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr});
     const bool fullscreen = options.mode == Mode::Fullscreen;
     SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
     if (fullscreen) {

@@ -17,8 +17,7 @@ QRect qrectOf(const Rect& r)
 
 Saver::Saver(const SaverSettings& settings, QObject* parent) : QObject(parent), settings_(settings), art_(loadArt())
 {
-    world_.settingsFile = settings.settingsFile;
-    world_.fixedSeed = settings.seed;
+    world_.routeSource = settings.routeSource;
     turnTimer_.setInterval(kTurnMilliseconds);
     frameTimer_.setInterval(kFrameMilliseconds);
     connect(&turnTimer_, &QTimer::timeout, this, &Saver::tick);
@@ -74,7 +73,7 @@ void Saver::destroy()
 // After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.
 void Saver::followNewRoute()
 {
-    if (world_.turnTimerRunning)
+    if (world_.holds)
         turnTimer_.start();
     else
         turnTimer_.stop();
@@ -114,11 +113,8 @@ void Saver::nextFrame()
     frameTimer_.stop();
     const TurnMove move = turn_.move();
     const TurnResult result = turn_.finish(world_);
-    if (settings_.trace) {
-        if (result.outcome == Outcome::Restart && world_.holds)
-            settings_.trace->writeRoute(world_);
-        settings_.trace->writeTurn(world_, turnNumber_, move, result);
-    }
+    if (settings_.trace)
+        settings_.trace->writeAfterTurn(world_, turnNumber_, move, result);
     if (result.outcome == Outcome::Restart)
         followNewRoute();
 }

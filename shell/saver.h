@@ -12,8 +12,7 @@
 #include <memory>
 
 struct SaverSettings {
-    std::string settingsFile;
-    int64_t seed = -1;
+    RouteSource* routeSource = nullptr;
     TraceWriter* trace = nullptr;
 };
 

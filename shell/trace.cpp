@@ -210,3 +210,10 @@ void TraceWriter::writeTurn(const World& w, int64_t turn, const TurnMove& move, 
     out += '}';
     flushLine();
 }
+
+void TraceWriter::writeAfterTurn(const World& w, int64_t turn, const TurnMove& move, const TurnResult& result)
+{
+    if (result.outcome == Outcome::Restart && w.holds)
+        writeRoute(w);
+    writeTurn(w, turn, move, result);
+}

@@ -13,6 +13,8 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     void writeRoute(const World& world);
     void writeTurn(const World& world, int64_t turn, const TurnMove& move, const TurnResult& result);
+    // What follows a turn that ran: the new route's record after a restart that made one, then the turn's.
+    void writeAfterTurn(const World& world, int64_t turn, const TurnMove& move, const TurnResult& result);
     ~TraceWriter();
 
 private:

@@ -1,7 +1,7 @@
 // How the world's records read in test messages.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
 
 #include <ostream>
 

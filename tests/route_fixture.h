@@ -1,18 +1,42 @@
-// A world of its own on a client rectangle: a private settings folder with nothing stored, and a fixed seed.
+// A world of its own on a client rectangle, with the settings and seeds of its routes given straight to the
+// route start through the route source, no settings file involved.
 #pragma once
 
-#include "shell/world.h"
+#include "core/world.h"
+#include "settings/store.h"
 
-#include <QTemporaryDir>
+#include <string>
+
+// Settings and seeds as a test fills them in; counts how often a route start reads the settings.
+struct TestRouteSource : RouteSource {
+    StoredSettings settings = defaultSettings();
+    int64_t seed = 0;
+    int32_t reads = 0;
+
+    StoredSettings readSettings() override
+    {
+        ++reads;
+        return settings;
+    }
+    int32_t routeSeed(int32_t routeNumber) override { return static_cast<int32_t>((seed + routeNumber - 1) % 32767); }
+};
+
+// The settings of a store file, read at every route start as the saver reads them.
+struct FileRouteSource : RouteSource {
+    std::string file;
+    explicit FileRouteSource(std::string path) : file(std::move(path)) {}
+    StoredSettings readSettings() override { return readStoredSettings(file); }
+    int32_t routeSeed(int32_t routeNumber) override { return routeNumber; }
+};
 
 struct RouteFixture {
-    QTemporaryDir folder;
+    TestRouteSource source;
     World world;
 
     RouteFixture(int32_t width, int32_t height, int64_t seed)
     {
-        world.settingsFile = folder.filePath("settings.conf").toStdString();
-        world.fixedSeed = seed;
+        source.seed = seed;
+        world.routeSource = &source;
         world.client = {0, 0, width, height};
     }
 };

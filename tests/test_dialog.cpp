@@ -130,15 +130,14 @@ struct FakeChooser {
 
 // A dialog on a settings file, shown, with a fake colour chooser and a watch on message boxes.
 struct OpenDialog {
-    World world;
+    uint32_t customColours[16] = {};
     FakeChooser chooser;
     MessageWatch messages;
     std::unique_ptr<ScreenSaverConfigureDialog> dialog;
 
     explicit OpenDialog(const QString& settingsFile)
     {
-        world.settingsFile = settingsFile.toStdString();
-        dialog = std::make_unique<ScreenSaverConfigureDialog>(world);
+        dialog = std::make_unique<ScreenSaverConfigureDialog>(settingsFile.toStdString(), customColours);
         dialog->setColourChooser(chooser.function());
         dialog->setUrlOpener([](const QUrl&) { QFAIL("an unexpected link was opened"); });
         dialog->show();
@@ -153,14 +152,14 @@ int customColoursChild()
     QStringList reloaded;
     for (int i = 0; i < 16; ++i)
         reloaded << QString::number(colorrefFromColour(QColorDialog::customColor(i)));
-    World world;
+    uint32_t customColours[16] = {};
     QStringList offered;
     const auto watcher = whenModal<QColorDialog>([&](QColorDialog* chooser) {
         for (int i = 0; i < 16; ++i)
             offered << QString::number(colorrefFromColour(QColorDialog::customColor(i)));
         chooser->reject();
     });
-    chooseColourWithQt(nullptr, 0, world.customColours);
+    chooseColourWithQt(nullptr, 0, customColours);
     std::printf("reloaded %s\noffered %s\n", qPrintable(reloaded.join(' ')), qPrintable(offered.join(' ')));
     return 0;
 }
@@ -288,12 +287,9 @@ void ConfigureDialogTest::showsAndStores()
         QCOMPARE(stored(path, kSwatchSettings[i]), colours[i]);
 
     // The saver, reading its store, now draws what the dialog showed.
-    World saver;
-    saver.settingsFile = file.toStdString();
-    const RouteSettings route = loadSettings(saver);
-    QCOMPARE(route.size, size);
-    QCOMPARE(route.holdSpacing, difficulty);
-    QCOMPARE(saver.body, scaledBody(size));
+    const StoredSettings saver = readStoredSettings(file.toStdString());
+    QCOMPARE(saver.size, size);
+    QCOMPARE(saver.holdSpacing, difficulty);
     QCOMPARE(saver.colours[0], colours[0]); // head
     QCOMPARE(saver.colours[6], colours[6]); // rope
 }
@@ -352,9 +348,8 @@ void ConfigureDialogTest::closingWithoutOkWritesNothing()
             QTest::mouseClick(control(*dialog, 1), Qt::LeftButton);
     });
     MessageWatch messages;
-    World world;
-    world.settingsFile = path.toStdString();
-    QCOMPARE(runConfigureDialog(world), result);
+    uint32_t customColours[16] = {};
+    QCOMPARE(runConfigureDialog(path.toStdString(), customColours), result);
     QVERIFY(changed);
     QCOMPARE(messages.messages, QStringList());
 
@@ -581,10 +576,9 @@ void ConfigureDialogTest::customColoursLiveForOneProcess()
 {
     const QString path = dir_.filePath(QStringLiteral("custom.conf"));
     writeBytes(path, "[General]\nrope=255\n");
-    World world;
-    world.settingsFile = path.toStdString();
-    world.customColours[5] = 0x123456;
-    ScreenSaverConfigureDialog dialog(world);
+    uint32_t customColours[16] = {};
+    customColours[5] = 0x123456;
+    ScreenSaverConfigureDialog dialog(path.toStdString(), customColours);
     dialog.show();
 
     const QColor defined(0x10, 0x20, 0x30);
@@ -607,7 +601,7 @@ void ConfigureDialogTest::customColoursLiveForOneProcess()
     QTest::mouseClick(control(dialog, 1008), Qt::LeftButton);
     QVERIFY(first);
     QCOMPARE(swatchColour(dialog, 1008), 0x302010u);
-    const auto& custom = world.customColours;
+    const auto& custom = customColours;
     QVERIFY(std::count(std::begin(custom), std::end(custom), 0x302010u) == 1);
     QVERIFY(std::count(std::begin(custom), std::end(custom), 0x123456u) == 1);
 

@@ -131,7 +131,6 @@ TEST(StartRoute, StandardScreenHasTheDocumentedCounts)
     EXPECT_EQ(f.world.stamina, 200);
     EXPECT_EQ(f.world.anchorCount, 1);
     EXPECT_EQ(f.world.anchors[0].y, 768);
-    EXPECT_EQ(f.world.turnTimerRunning, 1);
     EXPECT_EQ(f.world.startAssignment, f.world.limbs);
     for (int32_t slot = 0; slot < kScratchSlots; ++slot)
         EXPECT_EQ(f.world.holds[f.world.holdCount + slot], Hold{});
@@ -155,7 +154,6 @@ TEST(StartRoute, SameSeedSameWallAndNextRouteTakesTheNextSeed)
     endRoute(a.world);
     EXPECT_FALSE(a.world.holds);
     EXPECT_FALSE(a.world.cracks);
-    EXPECT_EQ(a.world.turnTimerRunning, 0);
     ASSERT_EQ(startRoute(a.world), 1);
     EXPECT_EQ(a.world.routeNumber, 2);
     EXPECT_EQ(a.world.routeSeed, 501);
@@ -179,10 +177,7 @@ TEST(StartRoute, NarrowWindowPutsTheLeftFootBetween32And100)
 TEST(StartRoute, ExactMultipleLeavesUnvisitedEntriesAsPlaceholders)
 {
     RouteFixture f(1024, 768, 3);
-    {
-        QSettings store(QString::fromStdString(f.world.settingsFile), QSettings::IniFormat);
-        writeSetting(&store, "holdspacing", 4);
-    }
+    f.source.settings.holdSpacing = 4;
     ASSERT_EQ(startRoute(f.world), 1);
     // Cells of 44: the 968-high wall has 22 rows but the count allows 23; 24 columns are walked.
     EXPECT_EQ(f.world.holdCount, 23 * 24 * 2);
@@ -244,18 +239,14 @@ TEST(StartRoute, FailedAllocationLeavesBothTablesAbsent)
         allocateTable = std::malloc;
         EXPECT_FALSE(f.world.holds);
         EXPECT_FALSE(f.world.cracks);
-        EXPECT_EQ(f.world.turnTimerRunning, 0);
     }
 }
 
 TEST(StartRoute, TooLargeSettingsAreHeldToTheDialogRange)
 {
     RouteFixture f(800, 600, 9);
-    {
-        QSettings store(QString::fromStdString(f.world.settingsFile), QSettings::IniFormat);
-        writeSetting(&store, "size", 0);
-        writeSetting(&store, "holdspacing", 1000);
-    }
+    f.source.settings.size = 0;
+    f.source.settings.holdSpacing = 1000;
     ASSERT_EQ(startRoute(f.world), 1);
     EXPECT_EQ(f.world.body, scaledBody(3));
     // Size 3 at spacing 7: cells of (18 + 15) * 7 / 5 = 46 pixels.

@@ -1,6 +1,8 @@
 // The settings store: what counts as a stored number, defaults, ranges, and that reading writes nothing.
 #include "printers.h"
 #include "settings/store.h"
+#include "route_fixture.h"
+#include "wall/route.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,8 +88,11 @@ protected:
 
     RouteSettings load(World& world)
     {
-        world.settingsFile = path.toStdString();
-        return loadSettings(world);
+        FileRouteSource source(path.toStdString());
+        world.routeSource = &source;
+        const RouteSettings route = loadSettings(world);
+        world.routeSource = nullptr;
+        return route;
     }
 
     void expectDefaultColours(const World& world)
@@ -176,8 +181,7 @@ TEST_F(SettingsFileTest, UnusableFilesGiveEveryDefault)
     EXPECT_EQ(load(world).holdSpacing, 5);
     expectDefaultColours(world);
 
-    world.settingsFile = "/dev/zero";
-    EXPECT_EQ(loadSettings(world).size, 5);
+    EXPECT_EQ(readStoredSettings("/dev/zero").size, 5);
 }
 
 TEST_F(SettingsFileTest, WritesDecimalNumbersThatReadBack)

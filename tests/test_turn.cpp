@@ -73,17 +73,17 @@ TEST(FigureBounds, CoverThePoseTheRopesFarEndsAndAMargin)
     EXPECT_EQ(r, (Rect{410, 150, 750, 500}));
 }
 
-// A fixture that can start a new route: a private settings file and a fixed seed.
+// A fixture that can start a new route: default settings and a fixed seed.
 struct TurnFixture : ClimbFixture {
-    QTemporaryDir folder;
+    TestRouteSource source;
     TurnMove move;
 
     explicit TurnFixture(const std::vector<Hold>& holds = {}, const std::vector<Crack>& cracks = {},
                          int32_t shiftY = 0)
         : ClimbFixture(holds, cracks, shiftY)
     {
-        world.settingsFile = folder.filePath("settings.conf").toStdString();
-        world.fixedSeed = 77;
+        source.seed = 77;
+        world.routeSource = &source;
         world.stamina = 150;
         world.prevContactsValid = 1;
         move = {stance, stance};
@@ -279,7 +279,7 @@ TEST_P(EndOfClimbTest, ANewWallAfterTheSecondOrTooManyFalls)
         EXPECT_EQ(f.world.holdCount, 684);
         EXPECT_EQ(f.world.seconding, 0);
         EXPECT_EQ(f.world.prevContactsValid, 0);
-        EXPECT_EQ(f.world.turnTimerRunning, 1);
+        EXPECT_TRUE(f.world.holds);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "wall/route.h"
 
-#include "settings/store.h"
 #include "wall/random.h"
 
 #include <algorithm>
@@ -84,10 +83,20 @@ int32_t cellSizeFor(const BodyDimensions& body, int32_t holdSpacing)
     return (body.upperArm + body.forearm) * holdSpacing / 5;
 }
 
+RouteSettings loadSettings(World& world)
+{
+    const StoredSettings stored = world.routeSource ? world.routeSource->readSettings() : defaultSettings();
+    const RouteSettings route = {std::clamp(stored.size, kMinSize, kMaxSize),
+                                 std::clamp(stored.holdSpacing, kMinHoldSpacing, kMaxHoldSpacing)};
+    std::copy(std::begin(stored.colours), std::end(stored.colours), world.colours);
+    world.body = scaledBody(route.size);
+    return route;
+}
+
 int32_t routeSeedFor(const World& world)
 {
-    if (world.fixedSeed >= 0)
-        return static_cast<int32_t>((world.fixedSeed + world.routeNumber - 1) % 32767);
+    if (world.routeSource)
+        return world.routeSource->routeSeed(world.routeNumber);
     return static_cast<int32_t>(std::time(nullptr) % 32767);
 }
 
@@ -110,7 +119,7 @@ int32_t startRoute(World& world)
     // A ground position is written as -x, so x must be at least 1 or it would name hold 0.
     const int32_t leftFootX = std::max(truncToInt(random01() * (wallWidth - body.hipWidth - 200)) + r.left + 100, 1);
     const int32_t rightFootX = truncToInt(random01() * body.hipWidth) + leftFootX + body.hipWidth;
-    world.stamina = 200;
+    world.stamina = kFullStamina;
     world.seconding = 0;
     world.cleanIndex = 0;
 
@@ -129,7 +138,6 @@ int32_t startRoute(World& world)
     }
     fillCracks(world, wallTop, wallWidth, wallHeight, settings.size);
 
-    world.turnTimerRunning = 1;
     world.anchorCount = 1;
     world.anchors[0].x = (leftFootX + rightFootX) >> 1;
     world.anchors[0].y = r.bottom;
@@ -141,4 +149,10 @@ int32_t startRoute(World& world)
     world.limbs.rightFoot = -rightFootX;
     world.startAssignment = world.limbs;
     return 1;
+}
+
+void endRoute(World& world)
+{
+    world.holds.reset();
+    world.cracks.reset();
 }

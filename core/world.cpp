@@ -1,4 +1,4 @@
-#include "shell/world.h"
+#include "core/world.h"
 
 int32_t& LimbAssignment::operator[](int32_t limb)
 {
@@ -30,9 +30,18 @@ Point ContactSet::operator[](int32_t limb) const
     return const_cast<ContactSet&>(*this)[limb];
 }
 
-void endRoute(World& world)
+StoredSettings defaultSettings()
 {
-    world.holds.reset();
-    world.cracks.reset();
-    world.turnTimerRunning = 0;
+    StoredSettings settings;
+    for (int32_t i = 0; i < kColourCount; ++i)
+        settings.colours[i] = static_cast<uint32_t>(kSettingDefaults[kFirstColourSetting + i].value);
+    return settings;
+}
+
+BodyDimensions scaledBody(int32_t size)
+{
+    auto scale = [size](int32_t base) { return base * size / 5; };
+    const BodyDimensions& b = baseDimensions;
+    return {scale(b.shin),     scale(b.thigh),   scale(b.hipWidth), scale(b.torso),     scale(b.shoulderWidth),
+            scale(b.upperArm), scale(b.forearm), scale(b.neck),     scale(b.headWidth), scale(b.headHeight)};
 }

@@ -1,11 +1,12 @@
 // The one state record of the saver and the record types its parts share.
 #pragma once
 
+#include "core/settings.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 // Limb order, used everywhere a figure's four ends are listed.
 enum Limb : int32_t { LeftHand = 0, RightHand = 1, LeftFoot = 2, RightFoot = 3 };
@@ -88,20 +89,6 @@ struct Pose {
 };
 
 // The figure's lengths in pixels, scaled from the size setting.
-struct BodyDimensions {
-    int32_t shin = 0;
-    int32_t thigh = 0;
-    int32_t hipWidth = 0;
-    int32_t torso = 0;
-    int32_t shoulderWidth = 0;
-    int32_t upperArm = 0;
-    int32_t forearm = 0;
-    int32_t neck = 0;
-    int32_t headWidth = 0;
-    int32_t headHeight = 0;
-    friend bool operator==(const BodyDimensions&, const BodyDimensions&) = default;
-};
-
 // Tables live from startRoute to endRoute; an absent table is a null pointer, an empty one is not.
 struct TableFree {
     void operator()(void* table) const { std::free(table); }
@@ -113,6 +100,8 @@ constexpr int32_t kScratchSlots = 8;
 constexpr int32_t kAnchorRoom = 12;
 constexpr int32_t kNoHeight = 10000;
 constexpr int32_t kFreeHand = -1;
+// The climbing figure's stamina at the start of a route and of the second.
+constexpr int32_t kFullStamina = 200;
 
 struct World {
     HoldTable holds;
@@ -142,21 +131,19 @@ struct World {
     int32_t cleanPending = 0;
 
     BodyDimensions body;
-    uint32_t colours[9] = {};
+    uint32_t colours[kColourCount] = {};
+    // The colour chooser's custom colours: part of the world because they last for the process's life, across
+    // every opening of the chooser, as the configuration dialog offers them.
     uint32_t customColours[16] = {};
     int32_t routeNumber = 0;
     Rect dirtyRect;
 
     // The saver window's client rectangle (left and top are 0): the wall's extent and the ground line.
     Rect client;
-    // 1 while the one-second turn timer should run.
-    int32_t turnTimerRunning = 0;
-
-    // Where the settings are read from: empty for the per-user store.
-    std::string settingsFile;
-    // Route n is seeded with (fixedSeed + n - 1) mod 32767 when this is 0 or more, else from the clock.
-    int64_t fixedSeed = -1;
-    // The seed, size and hold spacing the latest route was generated with.
+    // Where route starts read the stored settings and the seed: the front end's store and options, or a test's
+    // values. Without one every setting takes its default and the seed comes from the clock.
+    RouteSource* routeSource = nullptr;
+    // The seed, size and hold spacing the latest route was generated with, as the trace reports them.
     int32_t routeSeed = 0;
     int32_t routeSize = 0;
     int32_t routeHoldSpacing = 0;
@@ -190,6 +177,3 @@ inline int32_t ropeAnchorIndex(const World& world)
         return world.cleanIndex < world.anchorCount ? world.cleanIndex : world.anchorCount - 1;
     return world.anchorCount - 1;
 }
-
-// Frees the route's tables and stops the turn timer.
-void endRoute(World& world);
