@@ -13,62 +13,9 @@ set -u
 program="$1"
 probe="$2"
 group="$3"
-work=$(mktemp -d)
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 # Under the sanitizers, leaks inside the system libraries that the toolkit loads on X11 are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
-failures=0
-started=()
-xvfb=""
-
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Polls a command every 20 ms until it succeeds; false after the timeout (milliseconds).
-wait_until() {
-  local timeout=$1
-  shift
-  local until=$(($(now_ms) + timeout))
-  while ! "$@"; do
-    [ "$(now_ms)" -ge "$until" ] && return 1
-    sleep 0.02
-  done
-}
-
-# A process that has exited but was not yet waited for counts as gone.
-running() {
-  [ -r "/proc/$1/stat" ] || return 1
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-gone() { ! running "$1"; }
-
-# Ends the process if it still runs and returns its status.
-status_of() {
-  running "$1" && kill -9 "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-}
-
-# start_xvfb DEPTH
-start_xvfb() {
-  Xvfb -displayfd 9 -screen 0 "1280x800x$1" -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  if ! wait_until 10000 grep -q '[0-9]' "$work/display"; then
-    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"
-    exit 1
-  fi
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
-}
 
 # Starts the program in the background with these arguments; its pid is in $pid, its output in $work/out
 # and $work/err.
@@ -136,17 +83,6 @@ expect_gone_within() {
   [ "$status" -eq 0 ] || fail "$what: status $status: $(cat "$work/err")"
 }
 expect_quiet() { [ ! -s "$work/err" ] || fail "$1 wrote to standard error: $(head -c 600 "$work/err")"; }
-
-# expect_refused STATUS ARGS...: ends by itself with that status and exactly one line on standard error.
-expect_refused() {
-  local expected=$1 status
-  shift
-  timeout 10 "$program" "$@" >"$work/out" 2>"$work/err"
-  status=$?
-  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
-  grep -q '^vellomar: ' "$work/err" || fail "'$*': the message does not say who speaks: $(cat "$work/err")"
-}
 
 test_window() {
   start --window --seed 3
@@ -372,5 +308,4 @@ case "$group" in
   window | fullscreen | latency | embedded | root | errors) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
-[ "$failures" -eq 0 ] && echo "all $group checks passed"
-exit "$failures"
+finish "$group"
