@@ -29,7 +29,7 @@ struct Climb : RouteFixture {
         LimbAssignment limbs = world.limbs;
         resolveContacts(world, contacts, limbs);
         Pose pose;
-        solvePose(world, contacts, pose, ClimberMode);
+        solvePose(world, contacts, pose, PoseMode::Climber);
         return pose;
     }
 };
@@ -41,7 +41,7 @@ void BM_SolvePose(benchmark::State& state)
     const ContactSet stance{{480, 320}, {520, 330}, {460, 440}, {560, 450}};
     Pose pose;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(solvePose(world, stance, pose, ClimberMode));
+        benchmark::DoNotOptimize(solvePose(world, stance, pose, PoseMode::Climber));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -92,7 +92,8 @@ void BM_FindBestHold(benchmark::State& state)
     for (auto _ : state) {
         int32_t bestY = 0;
         Hold crackPoint;
-        benchmark::DoNotOptimize(findBestHold(climb.world, pose.leftShoulder, bestY, 0, LeftHand, 0, pose, crackPoint));
+        benchmark::DoNotOptimize(findBestHold(climb.world, pose.leftShoulder, bestY, HeightLimit::None, LeftHand,
+                                              Candidates::HoldsAndCracks, pose, crackPoint));
     }
 }
 BENCHMARK(BM_FindBestHold)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);

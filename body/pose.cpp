@@ -65,14 +65,14 @@ ContactSet poseContacts(const Pose& pose)
     return {pose.leftHand, pose.rightHand, pose.leftFoot, pose.rightFoot};
 }
 
-int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, int32_t belayerMode)
+int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, PoseMode mode)
 {
     const BodyDimensions& b = world.body;
     const int32_t armReach = b.shoulderWidth / 2 + b.forearm + b.upperArm;
     const int32_t legReach = b.hipWidth / 2 + b.shin + b.thigh;
 
     ContactSet c = contacts;
-    if (belayerMode) {
+    if (mode == PoseMode::Belayer) {
         c.leftHand.y -= b.forearm;
         c.rightHand.y -= b.forearm;
     }
@@ -117,7 +117,7 @@ int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, in
     verdict &= placeJoint(pose.rightHip, b.thigh, c.rightFoot, b.shin, pose.rightKnee, false, true);
     pose.rightFoot = c.rightFoot;
 
-    if (belayerMode) {
+    if (mode == PoseMode::Belayer) {
         // The belayer holds the rope at its waist: elbows mirrored about the shoulders, knees over the feet.
         pose.leftElbow.y = 2 * pose.leftShoulder.y - pose.leftElbow.y;
         pose.rightElbow.y = 2 * pose.rightShoulder.y - pose.rightElbow.y;
@@ -141,5 +141,5 @@ int32_t trialPose(const World& world, const Pose& pose, int32_t holdIndex, int32
     if (holdIndex >= 0)
         contacts[limb] = {world.holds[holdIndex].x, world.holds[holdIndex].y};
     Pose scratch;
-    return solvePose(world, contacts, scratch, ClimberMode);
+    return solvePose(world, contacts, scratch, PoseMode::Climber);
 }

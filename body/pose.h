@@ -5,10 +5,11 @@
 
 #include <array>
 
-enum PoseMode : int32_t { ClimberMode = 0, BelayerMode = 1 };
+// A climber reaching for holds, with the reach tests; or the belayer standing with its hands at its waist.
+enum class PoseMode { Climber, Belayer };
 
 // Writes all sixteen points; 1 when the stance is feasible (climber mode) or every joint could reach (belayer mode).
-int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, int32_t belayerMode);
+int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, PoseMode mode);
 
 // The verdict of the pose's own contacts with one limb moved to the record at holdIndex (none when negative).
 int32_t trialPose(const World& world, const Pose& pose, int32_t holdIndex, int32_t limb);

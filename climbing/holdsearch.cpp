@@ -89,9 +89,10 @@ int32_t freeCrackSlot(const World& world)
     return scratchSlot(world, 4);
 }
 
-int32_t findBestHold(World& world, Point limitPoint, int32_t& bestY, int32_t belowOnly, int32_t limb,
-                     int32_t cracksOnly, const Pose& pose, Hold& crackPoint)
+int32_t findBestHold(World& world, Point limitPoint, int32_t& bestY, HeightLimit heightLimit, int32_t limb,
+                     Candidates candidates, const Pose& pose, Hold& crackPoint)
 {
+    const bool belowOnly = heightLimit == HeightLimit::NotAboveLimitPoint;
     const int32_t freeSlot = freeCrackSlot(world);
     const int32_t probeSlot = scratchSlot(world, kProbeSlot);
     const Point current = currentSpot(world, limb);
@@ -114,7 +115,7 @@ int32_t findBestHold(World& world, Point limitPoint, int32_t& bestY, int32_t bel
             crackPoint = probe;
         }
     }
-    if (!cracksOnly) {
+    if (candidates == Candidates::HoldsAndCracks) {
         for (int32_t j = 0; j < world.holdCount; ++j) {
             const Hold& hold = world.holds[j];
             if (heldByAnyLimb(world, j) || (Point{hold.x, hold.y} == current) || (belowOnly && hold.y < limitPoint.y))

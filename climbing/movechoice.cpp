@@ -23,7 +23,9 @@ Candidate searchLimb(World& world, const Pose& pose, int32_t limb)
     const bool hand = limb <= RightHand;
     Candidate c;
     int32_t bestY = 0;
-    c.index = findBestHold(world, pose.*attachment[limb], bestY, hand ? 0 : 1, limb, 0, pose, c.crackPoint);
+    const HeightLimit heightLimit = hand ? HeightLimit::None : HeightLimit::NotAboveLimitPoint;
+    c.index = findBestHold(world, pose.*attachment[limb], bestY, heightLimit, limb, Candidates::HoldsAndCracks, pose,
+                           c.crackPoint);
     if (c.index >= 0) {
         const int32_t rise = (pose.*end[limb]).y - candidateAt(world, c.index, c.crackPoint).y;
         c.gain = hand ? 2 * rise : rise;

@@ -20,8 +20,10 @@ int32_t clip(World& world, const Pose& pose)
 {
     Hold leftPoint, rightPoint;
     int32_t leftY = 0, rightY = 0;
-    const int32_t left = findBestHold(world, pose.leftShoulder, leftY, 0, LeftHand, 1, pose, leftPoint);
-    const int32_t right = findBestHold(world, pose.rightShoulder, rightY, 0, RightHand, 1, pose, rightPoint);
+    const int32_t left = findBestHold(world, pose.leftShoulder, leftY, HeightLimit::None, LeftHand,
+                                      Candidates::CracksOnly, pose, leftPoint);
+    const int32_t right = findBestHold(world, pose.rightShoulder, rightY, HeightLimit::None, RightHand,
+                                       Candidates::CracksOnly, pose, rightPoint);
     if (!usable(leftY) && !usable(rightY))
         return 0;
     // With both usable the right hand clips unless the left hand's point is strictly higher.
@@ -51,7 +53,7 @@ bool handReaches(const World& world, int32_t hand, Point target)
     resolveContacts(world, contacts, copy);
     contacts[hand] = target;
     Pose trial;
-    return solvePose(world, contacts, trial, ClimberMode) != 0;
+    return solvePose(world, contacts, trial, PoseMode::Climber) != 0;
 }
 
 // The second reaches for the lowest anchor still in place, or passes it when its harness is already above it.
@@ -75,7 +77,7 @@ int32_t clean(World& world)
     ContactSet contacts;
     resolveContacts(world, contacts, copy);
     Pose stance;
-    solvePose(world, contacts, stance, ClimberMode);
+    solvePose(world, contacts, stance, PoseMode::Climber);
     if (stance.waist.y < anchor.y)
         world.cleanIndex += 1;
     return 0;

@@ -129,7 +129,7 @@ void placeBelayer(World& world)
 {
     ContactSet contacts;
     resolveContacts(world, contacts, world.belayerAssignment);
-    solvePose(world, contacts, world.belayerPose, BelayerMode);
+    solvePose(world, contacts, world.belayerPose, PoseMode::Belayer);
     world.anchors[0].x = world.belayerPose.waist.x;
     world.anchors[0].y = world.belayerPose.waist.y;
 }
@@ -156,9 +156,9 @@ bool beginTurn(World& world, TurnMove& move)
 
     Pose pose;
     Rect before, after;
-    solvePose(world, move.from, pose, ClimberMode);
+    solvePose(world, move.from, pose, PoseMode::Climber);
     figureBounds(world, pose, before);
-    solvePose(world, move.to, pose, ClimberMode);
+    solvePose(world, move.to, pose, PoseMode::Climber);
     figureBounds(world, pose, after);
     world.dirtyRect = {std::min(before.left, after.left), std::min(before.top, after.top),
                        std::max(before.right, after.right), std::max(before.bottom, after.bottom)};
@@ -172,7 +172,7 @@ TurnResult finishTurn(World& world, const TurnMove& move, int32_t strainSum)
     chargeTurn(world, move, strainSum);
 
     Pose finalPose;
-    solvePose(world, move.to, finalPose, ClimberMode);
+    solvePose(world, move.to, finalPose, PoseMode::Climber);
     const int32_t fallsBefore = world.fallCount;
     result.decision = decide(world, finalPose);
     result.falls = world.fallCount - fallsBefore;

@@ -49,8 +49,8 @@ void paintFull(World& world, Surface& screen, const Art& art)
     if (!world.prevContactsValid)
         resolveContacts(world, contacts, limbs);
     Pose pose;
-    solvePose(world, contacts, pose, ClimberMode);
-    drawFigure(screen, world, pose, 0);
+    solvePose(world, contacts, pose, PoseMode::Climber);
+    drawFigure(screen, world, pose, FigureRole::Climber);
     drawGauges(screen, art, world.stamina, frameStrain(contacts));
 }
 
@@ -76,14 +76,14 @@ void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen,
     frame_ += 1;
     const ContactSet contacts = frameContacts(move_, frame_);
     Pose pose;
-    solvePose(world, contacts, pose, ClimberMode);
+    solvePose(world, contacts, pose, PoseMode::Climber);
     const int32_t strain = frameStrain(contacts);
     strainSum_ += strain;
 
     scene_->copyFrom(*saved_, area_, topLeftOf(area_));
-    drawFigure(*scene_, world, pose, 0);
+    drawFigure(*scene_, world, pose, FigureRole::Climber);
     if (world.seconding == 0)
-        drawFigure(*scene_, world, world.belayerPose, 1);
+        drawFigure(*scene_, world, world.belayerPose, FigureRole::Belayer);
     drawGauges(*scene_, art, world.stamina, strain);
     screen.copyFrom(*scene_, area_, topLeftOf(area_));
     // The dirty rectangle need not cover the gauges.

@@ -6,9 +6,6 @@ namespace {
 
 constexpr double kHalfTurn = 3.14159265359;
 
-// The nine body colours, in their stored order.
-enum BodyColour { Head, Torso, UpperArm, LowerArm, UpperLeg, LowerLeg, Rope, ChalkBag, Boots };
-
 // A ball of radius r centred on p.
 void drawBall(Surface& s, Point p, int32_t r)
 {
@@ -17,7 +14,7 @@ void drawBall(Surface& s, Point p, int32_t r)
 
 void useBrush(Surface& s, const World& world, BodyColour colour)
 {
-    s.selectBrush({world.colours[colour], true});
+    s.selectBrush({world.colours[colourIndex(colour)], true});
 }
 
 Point anchorPoint(const World& world, int32_t index)
@@ -90,55 +87,55 @@ void drawBoots(Surface& surface, const World& world, const Pose& pose)
     }
 }
 
-void drawFigure(Surface& s, const World& world, const Pose& p, int32_t isBelayer)
+void drawFigure(Surface& s, const World& world, const Pose& p, FigureRole role)
 {
     const int32_t sw = world.body.shoulderWidth;
     const int32_t hw = world.body.hipWidth;
-    const Brush previousBrush = s.selectBrush({world.colours[Head], true});
-    const Pen previousPen = s.selectPen({world.colours[Rope], 2, true});
-    if (!isBelayer)
+    const Brush previousBrush = s.selectBrush({world.colours[colourIndex(BodyColour::Head)], true});
+    const Pen previousPen = s.selectPen({world.colours[colourIndex(BodyColour::Rope)], 2, true});
+    if (role == FigureRole::Climber)
         drawClimbingRope(s, world, p);
     s.selectPen(kNullPen);
 
-    useBrush(s, world, LowerArm);
+    useBrush(s, world, BodyColour::LowerArm);
     drawBall(s, p.leftHand, sw / 6);
     drawBall(s, p.rightHand, sw / 6);
     drawBall(s, p.leftElbow, sw / 5);
     drawBall(s, p.rightElbow, sw / 5);
     drawLimbSegment(s, p.leftElbow, sw / 5, p.leftHand, sw / 8);
     drawLimbSegment(s, p.rightElbow, sw / 5, p.rightHand, sw / 8);
-    useBrush(s, world, Boots);
+    useBrush(s, world, BodyColour::Boots);
     drawBoots(s, world, p);
-    useBrush(s, world, LowerLeg);
+    useBrush(s, world, BodyColour::LowerLeg);
     drawBall(s, p.leftKnee, hw / 4);
     drawBall(s, p.rightKnee, hw / 4);
     drawLimbSegment(s, p.leftFoot, hw / 5, p.leftKnee, hw / 4);
     drawLimbSegment(s, p.rightFoot, hw / 5, p.rightKnee, hw / 4);
-    useBrush(s, world, UpperArm);
+    useBrush(s, world, BodyColour::UpperArm);
     drawBall(s, p.leftShoulder, sw / 5);
     drawBall(s, p.rightShoulder, sw / 5);
     drawLimbSegment(s, p.leftShoulder, sw / 5, p.leftElbow, sw / 6);
     drawLimbSegment(s, p.rightShoulder, sw / 5, p.rightElbow, sw / 6);
-    useBrush(s, world, UpperLeg);
+    useBrush(s, world, BodyColour::UpperLeg);
     drawLimbSegment(s, p.leftHip, hw / 2, p.leftKnee, hw / 4);
     drawLimbSegment(s, p.rightHip, hw / 2, p.rightKnee, hw / 4);
-    useBrush(s, world, Head);
+    useBrush(s, world, BodyColour::Head);
     drawBall(s, p.neckBase, sw / 4);
     drawLimbSegment(s, p.neckBase, sw / 4, p.neckTop, sw / 8);
     const int32_t halfHeadWidth = world.body.headWidth / 2, halfHeadHeight = world.body.headHeight / 2;
     s.ellipse(p.headCentre.x - halfHeadWidth, p.headCentre.y - halfHeadHeight, p.headCentre.x + halfHeadWidth,
               p.headCentre.y + halfHeadHeight);
-    useBrush(s, world, Torso);
+    useBrush(s, world, BodyColour::Torso);
     const Point torso[4] = {p.leftShoulder, p.rightShoulder, p.rightHip, p.leftHip};
     s.polygon(torso);
     drawLimbSegment(s, p.leftHip, hw / 4, p.leftShoulder, sw / 5);
     drawLimbSegment(s, p.rightHip, hw / 4, p.rightShoulder, sw / 5);
     drawLimbSegment(s, p.leftShoulder, sw / 5, p.rightShoulder, sw / 5);
-    useBrush(s, world, UpperLeg);
+    useBrush(s, world, BodyColour::UpperLeg);
     drawBall(s, p.leftHip, hw / 2);
     drawBall(s, p.rightHip, hw / 2);
     drawLimbSegment(s, p.leftHip, hw / 2, p.rightHip, hw / 2);
-    useBrush(s, world, ChalkBag);
+    useBrush(s, world, BodyColour::ChalkBag);
     s.rectangle(p.waist.x - sw / 8 - 1, p.waist.y, p.waist.x + sw / 8 + 2, p.waist.y + sw / 3 + 2);
     s.ellipse(p.waist.x - sw / 8 - 1, p.waist.y + sw / 3 - sw / 12 + 1, p.waist.x + sw / 8 + 2,
               p.waist.y + sw / 3 + sw / 12 + 3);

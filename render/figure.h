@@ -3,8 +3,11 @@
 
 #include "render/surface.h"
 
-// The whole figure; the climbing figure (isBelayer 0) also draws its rope to the waist.
-void drawFigure(Surface& surface, const World& world, const Pose& pose, int32_t isBelayer);
+// Which figure is drawn: the climbing one, with its rope to the waist, or the belayer, without.
+enum class FigureRole { Climber, Belayer };
+
+// The whole figure.
+void drawFigure(Surface& surface, const World& world, const Pose& pose, FigureRole role);
 
 // A tapered piece from a (half-width halfA) to b (half-width halfB), with the current brush and pen.
 void drawLimbSegment(Surface& surface, Point a, int32_t halfA, Point b, int32_t halfB);

@@ -83,7 +83,7 @@ void paintCracks(const World& world, Surface& s)
 // The rope between the anchors still in place; the piece to the climber is drawn with the climber.
 void paintRopeBetweenAnchors(const World& world, Surface& s)
 {
-    const Pen previous = s.selectPen({world.colours[6], 2, true});
+    const Pen previous = s.selectPen({world.colours[colourIndex(BodyColour::Rope)], 2, true});
     const int32_t n = world.clipHand ? world.anchorCount - 1 : world.anchorCount;
     if (world.anchorCount > 1 && world.cleanIndex + 1 < n)
         for (int32_t k = world.cleanIndex; k <= n - 2; ++k)
@@ -112,7 +112,7 @@ int32_t paintScene(World& world, Surface& s, const Art& art)
     placeBelayer(world);
     paintRopeBetweenAnchors(world, s);
     if (!world.seconding)
-        drawFigure(s, world, world.belayerPose, 1);
+        drawFigure(s, world, world.belayerPose, FigureRole::Belayer);
     if (world.routeNumber == 1)
         s.text({0, 0}, bannerText(), kBannerRed);
     return 1;

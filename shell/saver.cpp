@@ -7,6 +7,8 @@ namespace {
 
 constexpr int kTurnMilliseconds = 1000;
 constexpr int kFrameMilliseconds = 50;
+// A resize counts once the size has stayed the same this long.
+constexpr int kSettleMilliseconds = 250;
 
 QRect qrectOf(const Rect& r)
 {
@@ -22,6 +24,9 @@ Saver::Saver(const SaverSettings& settings, QObject* parent) : QObject(parent), 
     frameTimer_.setInterval(kFrameMilliseconds);
     connect(&turnTimer_, &QTimer::timeout, this, &Saver::tick);
     connect(&frameTimer_, &QTimer::timeout, this, &Saver::nextFrame);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, [this] { resize(pendingWidth_, pendingHeight_, pendingRatio_); });
 }
 
 Saver::~Saver() = default;
@@ -45,6 +50,14 @@ bool Saver::create(int32_t width, int32_t height, double pixelRatio)
     return true;
 }
 
+void Saver::sizeChanged(int32_t width, int32_t height, double pixelRatio)
+{
+    pendingWidth_ = width;
+    pendingHeight_ = height;
+    pendingRatio_ = pixelRatio;
+    settle_.start();
+}
+
 void Saver::resize(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
@@ -64,6 +77,7 @@ void Saver::resize(int32_t width, int32_t height, double pixelRatio)
 
 void Saver::destroy()
 {
+    settle_.stop();
     turn_.abandon();
     frameTimer_.stop();
     turnTimer_.stop();

@@ -25,6 +25,8 @@ public:
     // Window creation: the first route on a client rectangle of width by height client pixels. False when the
     // route could not be made.
     bool create(int32_t width, int32_t height, double pixelRatio);
+    // The client rectangle is changing: once it has kept one size for a moment, the route restarts on it.
+    void sizeChanged(int32_t width, int32_t height, double pixelRatio);
     // A settled change of the client rectangle: the route restarts on the new one.
     void resize(int32_t width, int32_t height, double pixelRatio);
     // Window destruction: the route ends and the timers stop.
@@ -53,5 +55,9 @@ private:
     TurnAnimation turn_;
     QTimer turnTimer_;
     QTimer frameTimer_;
+    QTimer settle_;
+    int32_t pendingWidth_ = 0;
+    int32_t pendingHeight_ = 0;
+    double pendingRatio_ = 1.0;
     int64_t turnNumber_ = 0;
 };

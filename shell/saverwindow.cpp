@@ -11,17 +11,11 @@ namespace {
 
 // Mouse movement closes a full-screen saver only beyond this many pixels, so that jitter does not.
 constexpr int kMouseSlack = 4;
-// A resize counts once the size has stayed the same this long.
-constexpr int kSettleMilliseconds = 250;
-
 } // namespace
 
 SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing_(closing)
 {
     setTitle(QStringLiteral("Vellomar"));
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, &SaverWindow::applySize);
     connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
     connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive())
@@ -29,7 +23,7 @@ SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing
         else if (wasActive_ && closing_ == Closing::OnAnyInput)
             closeSaver();
     });
-    connect(this, &QWindow::screenChanged, this, [this] { settle_.start(); });
+    connect(this, &QWindow::screenChanged, this, [this] { saver_.sizeChanged(width(), height(), devicePixelRatio()); });
 }
 
 void SaverWindow::showCoveringAllScreens()
@@ -78,13 +72,8 @@ void SaverWindow::exposeEvent(QExposeEvent* event)
 void SaverWindow::resizeEvent(QResizeEvent* event)
 {
     if (created_)
-        settle_.start();
+        saver_.sizeChanged(width(), height(), devicePixelRatio());
     QRasterWindow::resizeEvent(event);
-}
-
-void SaverWindow::applySize()
-{
-    saver_.resize(width(), height(), devicePixelRatio());
 }
 
 void SaverWindow::keyPressEvent(QKeyEvent* event)

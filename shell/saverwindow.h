@@ -27,7 +27,6 @@ protected:
 
 private:
     void closeSaver(int status = 0);
-    void applySize();
 
     Saver& saver_;
     Closing closing_;
@@ -36,5 +35,4 @@ private:
     bool wasActive_ = false;
     bool mouseSeen_ = false;
     QPoint firstMouse_;
-    QTimer settle_;
 };

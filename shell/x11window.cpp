@@ -26,8 +26,6 @@
 
 namespace {
 
-// A resize counts once the window's size has stayed the same this long (as in the window mode).
-constexpr int kSettleMilliseconds = 250;
 // The fixed part of a PutImage request, in bytes.
 constexpr uint32_t kPutImageHeaderBytes = 24;
 // Requests stay within the size every server takes without BIG-REQUESTS, so that one large repaint does not
@@ -106,9 +104,6 @@ public:
         const uint32_t values[] = {layout_.opaqueBits, 0};  // black foreground; no GraphicsExpose events
         xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
 
-        settle_.setSingleShot(true);
-        settle_.setInterval(kSettleMilliseconds);
-        connect(&settle_, &QTimer::timeout, this, &ForeignWindow::applySize);
         connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { addClientArea(area); });
         QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
     }
@@ -148,7 +143,8 @@ public:
             const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             if (configure->window == window_ && QSize(configure->width, configure->height) != size_) {
                 size_ = QSize(configure->width, configure->height);
-                settle_.start();
+                const QSize client = clientSizeOf(size_);
+                saver_.sizeChanged(client.width(), client.height(), ratio_);
             }
             return false;
         }
@@ -167,18 +163,11 @@ private:
         return QSize(std::max(1, qRound(pixels.width() / ratio_)), std::max(1, qRound(pixels.height() / ratio_)));
     }
 
-    void applySize()
-    {
-        const QSize client = clientSizeOf(size_);
-        saver_.resize(client.width(), client.height(), ratio_);
-    }
-
     void finish(int status)
     {
         if (finished_)
             return;
         finished_ = true;
-        settle_.stop();
         saver_.destroy();
         QCoreApplication::exit(status);
     }
@@ -268,7 +257,6 @@ private:
     bool flushQueued_ = false;
     bool finished_ = false;
     std::vector<uint32_t> band_;
-    QTimer settle_;
 };
 
 } // namespace

@@ -37,7 +37,7 @@ struct ClimbFixture {
         world.limbs = {0, 1, 2, 3};
         world.anchorCount = 1;
         world.anchors[0] = {500, groundY, 0, 0};
-        solvePose(world, stance, pose, ClimberMode);
+        solvePose(world, stance, pose, PoseMode::Climber);
     }
 
     int32_t slot(int32_t k) const { return world.holdCount + k; }

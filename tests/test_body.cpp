@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PoseCase {
     const char* name;
     ContactSet contacts;
-    int32_t mode;
+    PoseMode mode;
     int32_t verdict;
     Pose pose;
 };
@@ -197,19 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PoseCase{"reachable",
                  {{480, 320}, {520, 330}, {460, 440}, {560, 450}},
-                 ClimberMode,
+                 PoseMode::Climber,
                  1,
                  {{480, 320}, {520, 330}, {469, 346}, {543, 347}, {490, 365}, {518, 363}, {460, 440}, {560, 450},
                   {463, 406}, {549, 418}, {497, 408}, {515, 408}, {504, 364}, {506, 408}, {502, 350}, {502, 347}}},
         PoseCase{"verticalAxisOutOfReach",
                  {{460, 300}, {540, 300}, {470, 460}, {530, 460}},
-                 ClimberMode,
+                 PoseMode::Climber,
                  0,
                  {{460, 300}, {540, 300}, {466, 327}, {533, 326}, {485, 349}, {515, 349}, {470, 460}, {530, 460},
                   {481, 427}, {520, 427}, {490, 393}, {510, 393}, {500, 349}, {500, 393}, {500, 335}, {500, 332}}},
         PoseCase{"belayer",
                  {{460, 628}, {540, 628}, {480, 768}, {520, 768}},
-                 BelayerMode,
+                 PoseMode::Belayer,
                  0,
                  {{500, 697}, {500, 697}, {466, 675}, {533, 676}, {485, 653}, {515, 653}, {480, 768}, {520, 768},
                   {480, 733}, {520, 733}, {490, 697}, {510, 697}, {500, 653}, {500, 697}, {500, 639}, {500, 636}}}),
@@ -219,7 +219,7 @@ TEST(SolvePose, OutOfReachHandStillGivesACompletePose)
 {
     BodyFixture f;
     Pose pose;
-    EXPECT_EQ(solvePose(f.world, {{430, 250}, {540, 330}, {460, 440}, {560, 450}}, pose, ClimberMode), 0);
+    EXPECT_EQ(solvePose(f.world, {{430, 250}, {540, 330}, {460, 440}, {560, 450}}, pose, PoseMode::Climber), 0);
     EXPECT_EQ(pose.leftElbow, (Point{456, 303}));
     EXPECT_EQ(pose.leftShoulder, (Point{482, 359}));
     EXPECT_EQ(pose.leftHand, (Point{430, 250}));
@@ -230,7 +230,7 @@ TEST(SolvePose, AllContactsAtOnePointBuildAnUpsideDownFigure)
     BodyFixture f;
     Pose pose;
     const Point ground{500, 768};
-    EXPECT_EQ(solvePose(f.world, {ground, ground, ground, ground}, pose, ClimberMode), 1);
+    EXPECT_EQ(solvePose(f.world, {ground, ground, ground, ground}, pose, PoseMode::Climber), 1);
     EXPECT_EQ(pose.neckBase, (Point{500, 785}));
     EXPECT_EQ(pose.waist, (Point{500, 741}));
     EXPECT_EQ(pose.leftShoulder, (Point{500, 770}));
@@ -242,7 +242,7 @@ TEST(SolvePose, BelayerModeMovesHandsToTheWaistAndKneesOverTheFeet)
 {
     BodyFixture f;
     Pose pose;
-    solvePose(f.world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, BelayerMode);
+    solvePose(f.world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, PoseMode::Belayer);
     EXPECT_EQ(pose.leftHand, (Point{506, 396}));
     EXPECT_EQ(pose.rightHand, pose.waist);
     EXPECT_EQ(pose.waist, (Point{506, 396}));
@@ -255,7 +255,7 @@ TEST(TrialPose, MovesOneLimbWithoutChangingAnything)
     BodyFixture f;
     Pose pose;
     const ContactSet stance{{480, 320}, {520, 330}, {460, 440}, {560, 450}};
-    solvePose(f.world, stance, pose, ClimberMode);
+    solvePose(f.world, stance, pose, PoseMode::Climber);
     const Pose before = pose;
     EXPECT_EQ(trialPose(f.world, pose, -1, LeftHand), 1);
     // Hold 0 at (300, 400) is far out of the left hand's reach; the probe slot moved next to the hand is not.

@@ -13,12 +13,17 @@ struct SearchResult {
     Hold crackPoint;
 };
 
-SearchResult search(ClimbFixture& f, int32_t limb, int32_t cracksOnly = 0)
+// The search as move choice makes it: feet not above their hip.
+HeightLimit heightLimitOf(int32_t limb)
+{
+    return limb >= LeftFoot ? HeightLimit::NotAboveLimitPoint : HeightLimit::None;
+}
+
+SearchResult search(ClimbFixture& f, int32_t limb, Candidates candidates = Candidates::HoldsAndCracks)
 {
     const Point limit[4] = {f.pose.leftShoulder, f.pose.rightShoulder, f.pose.leftHip, f.pose.rightHip};
     SearchResult r{};
-    r.index = findBestHold(f.world, limit[limb], r.bestY, limb >= LeftFoot ? 1 : 0, limb, cracksOnly, f.pose,
-                           r.crackPoint);
+    r.index = findBestHold(f.world, limit[limb], r.bestY, heightLimitOf(limb), limb, candidates, f.pose, r.crackPoint);
     return r;
 }
 
@@ -41,11 +46,11 @@ TEST(FindBestHold, CracksOnlyNeverLooksAtHolds)
     ClimbFixture f({{hold.x, hold.y, 1004, 0}}, {{crackEnd.x, crackEnd.y, 600, 600}});
     ASSERT_TRUE(f.reaches(LeftHand, hold));
     ASSERT_TRUE(f.reaches(LeftHand, crackEnd));
-    const SearchResult cracks = search(f, LeftHand, 1);
+    const SearchResult cracks = search(f, LeftHand, Candidates::CracksOnly);
     EXPECT_EQ(cracks.index, f.slot(0));
     EXPECT_EQ(cracks.bestY, crackEnd.y);
     EXPECT_EQ(cracks.crackPoint.x, crackEnd.x);
-    const SearchResult all = search(f, LeftHand, 0);
+    const SearchResult all = search(f, LeftHand, Candidates::HoldsAndCracks);
     EXPECT_EQ(all.index, 4);
     EXPECT_EQ(all.bestY, hold.y);
 }
@@ -192,12 +197,13 @@ TEST(FindBestHold, FiltersNeverChangeTheResult)
         for (int32_t limb = LeftHand; limb <= RightFoot; ++limb) {
             const Point limit[4] = {fast.pose.leftShoulder, fast.pose.rightShoulder, fast.pose.leftHip,
                                     fast.pose.rightHip};
-            for (int32_t cracksOnly : {0, 1}) {
+            for (const Candidates candidates : {Candidates::HoldsAndCracks, Candidates::CracksOnly}) {
                 const int32_t belowOnly = limb >= LeftFoot;
+                const int32_t cracksOnly = candidates == Candidates::CracksOnly;
                 int32_t fastY = 0, literalY = 0;
                 Hold fastPoint, literalPoint;
-                const int32_t a =
-                    findBestHold(fast.world, limit[limb], fastY, belowOnly, limb, cracksOnly, fast.pose, fastPoint);
+                const int32_t a = findBestHold(fast.world, limit[limb], fastY, heightLimitOf(limb), limb, candidates,
+                                               fast.pose, fastPoint);
                 const int32_t b = literalSearch(literal.world, limit[limb], literalY, belowOnly, limb, cracksOnly,
                                                 literal.pose, literalPoint);
                 ASSERT_EQ(a, b) << "round " << round << " limb " << limb;

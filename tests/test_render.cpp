@@ -72,7 +72,7 @@ struct SceneWorld {
 Pose climberPose(const World& world)
 {
     Pose pose;
-    solvePose(world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, ClimberMode);
+    solvePose(world, {{480, 320}, {520, 330}, {460, 440}, {560, 450}}, pose, PoseMode::Climber);
     return pose;
 }
 
@@ -144,7 +144,7 @@ TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
     const Pose pose = climberPose(w.world);
     Surface s({0, 0, 1024, 768});
     s.fillRect({0, 0, 1024, 768}, 0x808080);
-    drawFigure(s, w.world, pose, 0);
+    drawFigure(s, w.world, pose, FigureRole::Climber);
     EXPECT_EQ(pixelAt(s, pose.headCentre), rgbOf(kDefaultColours[0]));
     const Point chest = {(pose.leftShoulder.x + pose.rightHip.x) / 2, (pose.leftShoulder.y + pose.rightHip.y) / 2};
     EXPECT_EQ(pixelAt(s, chest), rgbOf(kDefaultColours[1]));
@@ -155,7 +155,7 @@ TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
     // The belayer is the same body without a rope.
     Surface b({0, 0, 1024, 768});
     b.fillRect({0, 0, 1024, 768}, 0x808080);
-    drawFigure(b, w.world, pose, 1);
+    drawFigure(b, w.world, pose, FigureRole::Belayer);
     EXPECT_EQ(pixelAt(b, pose.headCentre), rgbOf(kDefaultColours[0]));
     EXPECT_FALSE(colourNear(b, ropeMiddle({800, 700}, pose.waist), kDefaultColours[6], 3));
 }
@@ -171,7 +171,7 @@ TEST(DrawFigure, AClippingHandCarriesTheRopeFromThePreviousAnchor)
     const Pose pose = climberPose(w.world);
     Surface s({0, 0, 1024, 768});
     s.fillRect({0, 0, 1024, 768}, 0x808080);
-    drawFigure(s, w.world, pose, 0);
+    drawFigure(s, w.world, pose, FigureRole::Climber);
     EXPECT_TRUE(colourNear(s, ropeMiddle({150, 500}, pose.rightHand), kDefaultColours[6]));
     EXPECT_FALSE(colourNear(s, ropeMiddle({900, 100}, pose.waist), kDefaultColours[6], 3));
 }
@@ -411,7 +411,7 @@ TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
             std::vector<Rect> changed;
             animation.drawNextFrame(route.world, route.art, route.screen, changed);
             Pose pose;
-            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, ClimberMode);
+            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, PoseMode::Climber);
             const Point head = pose.headCentre;
             if (head.x >= 0 && head.x < 640 && head.y >= 0 && head.y < 480) {
                 ASSERT_TRUE(colourNear(route.screen, head, kDefaultColours[0])) << "turn " << turn;
