@@ -205,13 +205,14 @@ std::string usageText()
            "  --seed S              seed route n with (S + n - 1) mod 32767 instead of the clock\n"
            "  --settings FILE       read (and for --config write) this settings file\n"
            "  --trace FILE          write a JSON Lines trace of every route and turn (- for standard output)\n"
-           "  --size N              the figure's size for this run, 3 (small) to 6 (large), instead of the stored one\n"
-           "  --holdspacing N       the hold spacing for this run, 4 (easy) to 7 (hard), instead of the stored one\n"
+           "  --size N              the figure's size, 3 (small) to 6 (large), instead of the stored one\n"
+           "  --holdspacing N       the hold spacing, 4 (easy) to 7 (hard), instead of the stored one\n"
            "  --fps                 show the frame rate and the CPU load in the bottom-left corner\n"
            "  --turns N             headless: number of turns (default 100)\n"
            "  --geometry WxH        headless: the client rectangle (default 1024x768)\n"
            "  --frames DIR          headless: write every frame as DIR/frame-NNNNNN.png\n"
            "  --help, --version\n"
-           "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option the last one\n"
-           "counts. Without --size or --holdspacing the stored value holds (see --config), else the default 5.\n";
+           "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option\n"
+           "the last one counts. Without --size or --holdspacing the stored value holds (see --config),\n"
+           "else the default 5.\n";
 }
