@@ -299,6 +299,9 @@ test_errors() {
   XSCREENSAVER_WINDOW=0x7fffff2 expect_refused 2 -root -window-id 0x7fffff3
   expect_refused 2 --window-id 0x7fffff0x
   expect_refused 2 --fullscreen --bogus
+  # A bad value of XScreenSaver's options, where a display is there to open windows on.
+  expect_refused 2 --window --size 9 --fps
+  expect_refused 2 --fullscreen -holdspacing 3
 
   # A window whose pixels are not 24 or 32-bit TrueColor: the 16-bit root window.
   expect_refused 1 --root --settings "$work/none.conf"
