@@ -1,6 +1,8 @@
-// The cost of drawing: a turn's scene and ten frames, one frame, and a full repaint, with the program's art.
+// The cost of drawing: a turn's scene and ten frames, one frame, a full repaint, with the program's art, and the
+// frame-rate box drawn over the screen.
 #include "climbing/turn.h"
 #include "render/animation.h"
+#include "render/fps.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"
 
@@ -73,6 +75,18 @@ void BM_FullPaint(benchmark::State& state)
         paintFull(climb.world, climb.screen, climb.art);
 }
 BENCHMARK(BM_FullPaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The frame-rate box with a reading, as after a frame that covered it or once a second.
+void BM_FrameRateBox(benchmark::State& state)
+{
+    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    double reading = 0;
+    for (auto _ : state) {
+        reading += 0.1;
+        drawFrameRate(climb.screen, climb.world.client, {10.0 + reading, reading});
+    }
+}
+BENCHMARK(BM_FrameRateBox)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

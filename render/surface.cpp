@@ -164,10 +164,15 @@ void Surface::copyFrom(const Surface& from, const Rect& source, Point destinatio
     painter_->restore();
 }
 
-void Surface::text(Point topLeft, const QString& line, uint32_t colour)
+void Surface::text(Point topLeft, const QString& line, uint32_t colour, int32_t pixelSize)
 {
     painter_->save();
     painter_->setPen(colourOf(colour));
+    if (pixelSize > 0) {
+        QFont font = painter_->font();
+        font.setPixelSize(pixelSize);
+        painter_->setFont(font);
+    }
     const QFontMetrics metrics(painter_->font());
     painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), line);
     painter_->restore();

@@ -60,8 +60,9 @@ public:
     void copyPicture(Point topLeft, const QImage& picture, const Rect& source);
     // Copies the part `source` (client coordinates) of another surface to `destination`.
     void copyFrom(const Surface& from, const Rect& source, Point destination);
-    // Text with its top-left corner at p, on a transparent background, in the program's font.
-    void text(Point topLeft, const QString& line, uint32_t colour);
+    // Text with its top-left corner at p, on a transparent background, in the program's font; at that font's
+    // own size, or pixelSize client pixels high when that is given.
+    void text(Point topLeft, const QString& line, uint32_t colour, int32_t pixelSize = 0);
 
     // Later drawing is clipped to r (and to the surface); the clip box is the rectangle left to paint.
     void setClip(const Rect& r);

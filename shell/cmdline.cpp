@@ -1,5 +1,7 @@
 #include "shell/cmdline.h"
 
+#include "core/settings.h"
+
 #include <charconv>
 
 namespace {
@@ -56,6 +58,7 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
     std::vector<Mode> modes;
     bool windowIdGiven = false;
     bool headlessOnlyGiven = false;
+    bool drawingOnlyGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -86,9 +89,19 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
             }
         if (isModeFlag)
             continue;
+        if (name == "fps") {
+            if (hasInlineValue) {
+                error = "option '--fps' takes no value";
+                return false;
+            }
+            options.showFrameRate = true;
+            drawingOnlyGiven = true;
+            continue;
+        }
 
         const bool takesValue = name == "window-id" || name == "seed" || name == "settings" || name == "trace" ||
-                                name == "turns" || name == "geometry" || name == "frames";
+                                name == "turns" || name == "geometry" || name == "frames" || name == "size" ||
+                                name == "holdspacing";
         if (!takesValue) {
             error = "unknown option '" + args[i] + "' (see --help)";
             return false;
@@ -126,6 +139,20 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
                 return false;
             }
             headlessOnlyGiven = true;
+        } else if (name == "size") {
+            if (!parseWhole(value, kMinSize, kMaxSize, 10, number)) {
+                error = "bad --size '" + value + "': give a whole number from 3 to 6";
+                return false;
+            }
+            options.size = static_cast<int32_t>(number);
+            drawingOnlyGiven = true;
+        } else if (name == "holdspacing") {
+            if (!parseWhole(value, kMinHoldSpacing, kMaxHoldSpacing, 10, number)) {
+                error = "bad --holdspacing '" + value + "': give a whole number from 4 to 7";
+                return false;
+            }
+            options.holdSpacing = static_cast<int32_t>(number);
+            drawingOnlyGiven = true;
         } else if (value.empty()) {
             error = "option '--" + name + "' needs a file or folder name";
             return false;
@@ -153,6 +180,11 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
         error = "--turns, --geometry and --frames belong to --headless";
         return false;
     }
+    // The dialog edits the stored settings; options that change one run's picture have no place there.
+    if (drawingOnlyGiven && options.mode == Mode::Config) {
+        error = "--size, --holdspacing and --fps change what the saver draws: not with --config";
+        return false;
+    }
     return true;
 }
 
@@ -173,9 +205,14 @@ std::string usageText()
            "  --seed S              seed route n with (S + n - 1) mod 32767 instead of the clock\n"
            "  --settings FILE       read (and for --config write) this settings file\n"
            "  --trace FILE          write a JSON Lines trace of every route and turn (- for standard output)\n"
+           "  --size N              the figure's size, 3 (small) to 6 (large), instead of the stored one\n"
+           "  --holdspacing N       the hold spacing, 4 (easy) to 7 (hard), instead of the stored one\n"
+           "  --fps                 show the frame rate and the CPU load in the bottom-left corner\n"
            "  --turns N             headless: number of turns (default 100)\n"
            "  --geometry WxH        headless: the client rectangle (default 1024x768)\n"
            "  --frames DIR          headless: write every frame as DIR/frame-NNNNNN.png\n"
            "  --help, --version\n"
-           "Single-dash forms such as -root and -window-id are accepted too.\n";
+           "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option\n"
+           "the last one counts. Without --size or --holdspacing the stored value holds (see --config),\n"
+           "else the default 5.\n";
 }

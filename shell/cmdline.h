@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct Options {
     int64_t turns = 100;
     int32_t width = 1024;
     int32_t height = 768;
+    // The figure size and hold spacing for this run in place of the stored ones; none: the stored values.
+    std::optional<int32_t> size;
+    std::optional<int32_t> holdSpacing;
+    // The frame rate and the CPU load shown in a corner of the screen.
+    bool showFrameRate = false;
 };
 
 inline constexpr int32_t kMaxClientSide = 16384;

@@ -2,6 +2,8 @@
 
 #include "render/animation.h"
 #include "render/art.h"
+#include "render/fps.h"
+#include "shell/framerate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,13 +17,26 @@ struct FrameWriter {
     Surface screen;
     int64_t written = 0;
     bool failed = false;
+    std::unique_ptr<FrameRateMeter> frameRate;
+    FrameRate lastRate;
 
-    FrameWriter(const QString& dir, int32_t width, int32_t height) : folder(dir), screen({0, 0, width, height}) {}
+    FrameWriter(const QString& dir, int32_t width, int32_t height, bool showFrameRate)
+        : folder(dir), screen({0, 0, width, height})
+    {
+        if (showFrameRate)
+            frameRate = std::make_unique<FrameRateMeter>();
+    }
 
     void write()
     {
         if (failed)
             return;
+        if (frameRate) {
+            frameRate->countFrame();
+            if (frameRate->due())
+                lastRate = frameRate->read();
+            drawFrameRate(screen, screen.area(), lastRate);
+        }
         const QString path = folder + QString::asprintf("/frame-%06lld.png", static_cast<long long>(written++));
         if (!screen.image().convertToFormat(QImage::Format_RGB32).save(path, "PNG", 80)) {
             std::fprintf(stderr, "vellomar: cannot write %s; no more frames are written\n", qPrintable(path));
@@ -33,14 +48,14 @@ struct FrameWriter {
 } // namespace
 
 std::unique_ptr<FrameDrawing> makeFrameWriter(const std::string& folder, int32_t width, int32_t height,
-                                              std::string& reason)
+                                              bool showFrameRate, std::string& reason)
 {
     const QString dir = QString::fromStdString(folder);
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable()) {
         reason = "cannot make or write the folder";
         return nullptr;
     }
-    auto writer = std::make_shared<FrameWriter>(dir, width, height);
+    auto writer = std::make_shared<FrameWriter>(dir, width, height, showFrameRate);
     auto drawing = std::make_unique<FrameDrawing>();
     drawing->paintFull = [writer](World& world) {
         paintFull(world, writer->screen, writer->art);

@@ -19,7 +19,7 @@ std::string summaryLine(const RunSummary& s)
 int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary)
 {
     const auto started = std::chrono::steady_clock::now();
-    StoreRouteSource routeSource(options.settingsFile, options.seed);
+    StoreRouteSource routeSource(options);
     World world;
     world.routeSource = &routeSource;
     world.client = {0, 0, options.width, options.height};

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGTERM, endAtOnce);
     provideRuntimeFolder();
-    StoreRouteSource routeSource(options.settingsFile, options.seed);
+    StoreRouteSource routeSource(options);
     TraceWriter trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(argc, argv);
-            frames = makeFrameWriter(options.framesDir, options.width, options.height, error);
+            frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
             if (!frames)
                 return refuse("cannot write frames to '" + options.framesDir + "': " + error);
         }
@@ -106,12 +106,12 @@ int main(int argc, char** argv)
         // Another program's window is an X11 window, also under Wayland.
         qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication app(argc, argv);
-        Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr});
+        Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
         return runInX11Window(saver, windowId);
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
-    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr});
+    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
     const bool fullscreen = options.mode == Mode::Fullscreen;
     SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
     if (fullscreen) {

@@ -3,16 +3,20 @@
 #include "settings/store.h"
 
 #include <ctime>
-#include <utility>
 
-StoreRouteSource::StoreRouteSource(std::string settingsFile, int64_t seed)
-    : settingsFile_(std::move(settingsFile)), seed_(seed)
+StoreRouteSource::StoreRouteSource(const Options& options)
+    : settingsFile_(options.settingsFile), seed_(options.seed), size_(options.size),
+      holdSpacing_(options.holdSpacing)
 {
 }
 
+// The store is read every time, for the colours at least; an option stands in for its value.
 StoredSettings StoreRouteSource::readSettings()
 {
-    return readStoredSettings(settingsFile_);
+    StoredSettings settings = readStoredSettings(settingsFile_);
+    settings.size = size_.value_or(settings.size);
+    settings.holdSpacing = holdSpacing_.value_or(settings.holdSpacing);
+    return settings;
 }
 
 int32_t StoreRouteSource::routeSeed(int32_t routeNumber)

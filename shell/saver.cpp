@@ -1,6 +1,7 @@
 #include "shell/saver.h"
 
 #include "climbing/turn.h"
+#include "render/fps.h"
 #include "wall/route.h"
 
 namespace {
@@ -9,6 +10,7 @@ constexpr int kTurnMilliseconds = 1000;
 constexpr int kFrameMilliseconds = 50;
 // A resize counts once the size has stayed the same this long.
 constexpr int kSettleMilliseconds = 250;
+constexpr int kFrameRateMilliseconds = 1000;
 
 QRect qrectOf(const Rect& r)
 {
@@ -27,6 +29,11 @@ Saver::Saver(const SaverSettings& settings, QObject* parent) : QObject(parent), 
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, [this] { resize(pendingWidth_, pendingHeight_, pendingRatio_); });
+    if (settings.showFrameRate) {
+        frameRate_ = std::make_unique<FrameRateMeter>();
+        frameRateTimer_.setInterval(kFrameRateMilliseconds);
+        connect(&frameRateTimer_, &QTimer::timeout, this, &Saver::updateFrameRate);
+    }
 }
 
 Saver::~Saver() = default;
@@ -46,6 +53,8 @@ bool Saver::create(int32_t width, int32_t height, double pixelRatio)
     if (settings_.trace)
         settings_.trace->writeRoute(world_);
     turnTimer_.start();
+    if (frameRate_)
+        frameRateTimer_.start();
     repaintFully();
     return true;
 }
@@ -81,6 +90,7 @@ void Saver::destroy()
     turn_.abandon();
     frameTimer_.stop();
     turnTimer_.stop();
+    frameRateTimer_.stop();
     endRoute(world_);
 }
 
@@ -97,7 +107,31 @@ void Saver::followNewRoute()
 void Saver::repaintFully()
 {
     paintFull(world_, *screen_, art_);
+    showFrameRate({world_.client});
     emit screenChanged(qrectOf(world_.client));
+}
+
+// A new picture was drawn: it counts as a frame, and the display is drawn again where the picture covered it.
+void Saver::showFrameRate(const std::vector<Rect>& changed)
+{
+    if (!frameRate_)
+        return;
+    frameRate_->countFrame();
+    const Rect area = frameRateArea(world_.client);
+    for (const Rect& r : changed)
+        if (!isEmptyRect(intersectRects(r, area))) {
+            drawFrameRate(*screen_, world_.client, lastRate_);
+            return;
+        }
+}
+
+void Saver::updateFrameRate()
+{
+    lastRate_ = frameRate_->read();
+    if (!screen_)
+        return;
+    drawFrameRate(*screen_, world_.client, lastRate_);
+    emit screenChanged(qrectOf(frameRateArea(world_.client)));
 }
 
 // A tick that finds the last turn still animating is dropped: ticks never pile up.
@@ -120,6 +154,7 @@ void Saver::nextFrame()
     }
     std::vector<Rect> changed;
     turn_.drawNextFrame(world_, art_, *screen_, changed);
+    showFrameRate(changed);
     for (const Rect& r : changed)
         emit screenChanged(qrectOf(r));
     if (!turn_.allFramesDrawn())

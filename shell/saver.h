@@ -4,6 +4,7 @@
 
 #include "render/animation.h"
 #include "render/art.h"
+#include "shell/framerate.h"
 #include "shell/trace.h"
 
 #include <QObject>
@@ -14,6 +15,8 @@
 struct SaverSettings {
     RouteSource* routeSource = nullptr;
     TraceWriter* trace = nullptr;
+    // The frame rate and CPU load shown over the picture, updated every second.
+    bool showFrameRate = false;
 };
 
 class Saver : public QObject {
@@ -47,6 +50,8 @@ private:
     void nextFrame();
     void repaintFully();
     void followNewRoute();
+    void showFrameRate(const std::vector<Rect>& changed);
+    void updateFrameRate();
 
     SaverSettings settings_;
     World world_;
@@ -60,4 +65,8 @@ private:
     int32_t pendingHeight_ = 0;
     double pendingRatio_ = 1.0;
     int64_t turnNumber_ = 0;
+    // Only with the frame-rate display; without it nothing of it runs.
+    std::unique_ptr<FrameRateMeter> frameRate_;
+    FrameRate lastRate_;
+    QTimer frameRateTimer_;
 };

@@ -27,6 +27,19 @@ expect_refused --window-id 0xZZ
 expect_refused --window-id
 expect_refused --headless --trace "$work"
 expect_refused --headless --trace "$work/no/such/dir/trace.jsonl"
+# The options of XScreenSaver's settings program: a bad value names the option; an option this program does not
+# know, as a programs: line may carry, is named too.
+for args in "--size 7" "-size 2" "--size -5" "--size +5" "--size 0x5" "--size 4.5" "--size" "-holdspacing 8" \
+  "--holdspacing 3" "--holdspacing 6.0"; do
+  # shellcheck disable=SC2086
+  expect_refused --root $args
+  option=$(sed 's/^-*\([a-z]*\).*/\1/' <<<"$args")
+  grep -q -- "--$option" "$work/err" || fail "'$args': the message does not name --$option: $(cat "$work/err")"
+done
+expect_refused --root --size " 5"
+expect_refused --root --size 5 --count 3
+grep -q -- "--count" "$work/err" || fail "an unknown option is not named: $(cat "$work/err")"
+expect_refused --config --fps
 
 "$program" --help >"$work/out" 2>&1 || fail "--help failed"
 grep -q -- "--headless" "$work/out" || fail "--help does not mention --headless"
@@ -46,6 +59,38 @@ grep -qE '^turns 300 routes [0-9]+ tops [0-9]+ seconds [0-9]+ falls [0-9]+ elaps
 "$program" --headless --turns 3 --seed 5 --settings "$work/none.conf" --trace - >"$work/out"
 [ "$(head -c 18 "$work/out")" = '{"event":"route","' ] || fail "trace to standard output"
 tail -n 1 "$work/out" | grep -q '^turns 3 ' || fail "summary after the trace"
+
+# The frame-rate display in written frames: over its box in the bottom-left corner and nowhere else; the climb
+# and its trace are the same as without it. The box is 112 by 36 pixels.
+frames_of() {
+  local dir=$1
+  shift
+  "$program" --headless --turns 2 --seed 8 --geometry 320x240 --settings "$work/none.conf" --frames "$dir" \
+    --trace "$dir.jsonl" "$@" >/dev/null 2>"$work/err" || fail "frames $*: $(cat "$work/err")"
+}
+frames_of "$work/plain"
+frames_of "$work/fps" --fps
+cmp -s "$work/plain.jsonl" "$work/fps.jsonl" || fail "--fps changed the trace"
+count=$(find "$work/plain" -name 'frame-*.png' | wc -l)
+[ "$count" -eq 21 ] && [ "$(find "$work/fps" -name 'frame-*.png' | wc -l)" -eq "$count" ] ||
+  fail "--fps changed the number of frames: $count and $(find "$work/fps" -name 'frame-*.png' | wc -l)"
+# Every frame, one under the other, with the box painted out.
+for run in plain fps; do
+  convert "$work/$run"/frame-*.png -fill black -draw 'rectangle 0,204 111,239' -append "$work/$run-rest.png"
+done
+differing=$(compare -metric AE "$work/plain-rest.png" "$work/fps-rest.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "--fps changed $differing pixels outside its box"
+# The box of every frame: black with white text, so that few of its pixels are lit; without --fps, the wall.
+lit_in_box() { convert "$1"/frame-*.png -crop 112x36+0+204 +repage -threshold 25% -format '%[fx:mean]\n' info:; }
+frame=0
+while read -r lit; do
+  awk -v lit="$lit" 'BEGIN { exit !(lit > 0.03 && lit < 0.4) }' || fail "frame $frame: the box is $lit lit"
+  frame=$((frame + 1))
+done < <(lit_in_box "$work/fps")
+[ "$frame" -eq "$count" ] || fail "the boxes of $frame frames were read, not $count"
+while read -r lit; do
+  awk -v lit="$lit" 'BEGIN { exit !(lit > 0.6) }' || fail "without --fps the corner is not the wall: $lit lit"
+done < <(lit_in_box "$work/plain")
 
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 exit "$failures"

@@ -74,7 +74,80 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgsCase{{"--headless", "--settings="}, false, Mode::Window},
                     ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window},
                     ArgsCase{{"--turns", "5"}, false, Mode::Window},
-                    ArgsCase{{"--root=1"}, false, Mode::Window}));
+                    ArgsCase{{"--root=1"}, false, Mode::Window},
+                    // What XScreenSaver's settings program writes, in both forms, and what it must not.
+                    ArgsCase{{"--root", "--size", "6", "--holdspacing", "4", "--fps"}, true, Mode::Root},
+                    ArgsCase{{"-root", "-size", "3", "-holdspacing", "7", "-fps"}, true, Mode::Root},
+                    ArgsCase{{"--root", "--fps", "--window-id", "0x400E22", "--size=4"}, true, Mode::Embedded},
+                    ArgsCase{{"--headless", "--fps", "--holdspacing=6"}, true, Mode::Headless},
+                    ArgsCase{{"--fullscreen", "--fps"}, true, Mode::Fullscreen},
+                    ArgsCase{{"--root", "--size", "5", "--count", "3"}, false, Mode::Window},
+                    ArgsCase{{"--config", "--fps"}, false, Mode::Window},
+                    ArgsCase{{"--config", "--size", "4"}, false, Mode::Window},
+                    ArgsCase{{"--fps=1"}, false, Mode::Window}));
+
+// Every malformed or out-of-range value of --size or --holdspacing is refused with a line naming the option.
+struct BadValueCase {
+    const char* option;
+    const char* value;
+};
+
+class BadValueTest : public testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadValueTest, RefusedNamingTheOption)
+{
+    const std::string option = GetParam().option;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--root", "--" + option, GetParam().value},
+          std::vector<std::string>{"-root", "-" + option, GetParam().value},
+          std::vector<std::string>{"--root", "--" + option + "=" + GetParam().value}}) {
+        Options options;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(args, options, error)) << args[1] << " " << GetParam().value;
+        EXPECT_NE(error.find("--" + option), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadValueTest,
+    testing::Values(BadValueCase{"size", "2"}, BadValueCase{"size", "7"}, BadValueCase{"size", "0"},
+                    BadValueCase{"size", "-5"}, BadValueCase{"size", "+5"}, BadValueCase{"size", " 5"},
+                    BadValueCase{"size", "5 "}, BadValueCase{"size", "0x5"}, BadValueCase{"size", "5.0"},
+                    BadValueCase{"size", "4.5"}, BadValueCase{"size", "five"}, BadValueCase{"size", ""},
+                    BadValueCase{"size", "99999999999999999999999"}, BadValueCase{"holdspacing", "3"},
+                    BadValueCase{"holdspacing", "8"}, BadValueCase{"holdspacing", "-4"},
+                    BadValueCase{"holdspacing", "0x6"}, BadValueCase{"holdspacing", "6.5"},
+                    BadValueCase{"holdspacing", "1e1"}, BadValueCase{"holdspacing", "\t6"}));
+
+TEST(CommandLine, SizeAndHoldSpacingWhenGivenAndWhenNot)
+{
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine({"--root"}, o, error));
+    EXPECT_FALSE(o.size.has_value());
+    EXPECT_FALSE(o.holdSpacing.has_value());
+    EXPECT_FALSE(o.showFrameRate);
+
+    // Repeated, as a programs: line with options added twice has them: the last one counts.
+    ASSERT_TRUE(parseCommandLine({"-root", "-size", "3", "--holdspacing", "7", "--size=6", "-holdspacing", "04",
+                                  "-fps", "--fps"},
+                                 o, error))
+        << error;
+    EXPECT_EQ(o.size, 6);
+    EXPECT_EQ(o.holdSpacing, 4);
+    EXPECT_TRUE(o.showFrameRate);
+}
+
+TEST(CommandLine, AMissingValueNamesTheOption)
+{
+    for (const char* option : {"--size", "-holdspacing"}) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine({"--root", option}, o, error));
+        EXPECT_NE(error.find(std::string(option).substr(option[1] == '-' ? 2 : 1)), std::string::npos) << error;
+    }
+}
 
 TEST(CommandLine, ValuesArriveAsGiven)
 {

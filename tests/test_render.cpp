@@ -5,6 +5,7 @@
 #include "body/pose.h"
 #include "render/animation.h"
 #include "render/figure.h"
+#include "render/fps.h"
 #include "render/scene.h"
 #include "settings/store.h"
 #include "wall/route.h"
@@ -459,6 +460,56 @@ TEST(AnimateTurn, DrawingLeavesTheClimbAsTheHeadlessRunPlaysIt)
             placeBelayer(plain);
         }
     }
+}
+
+// The frame-rate display covers its box in the bottom-left corner, clear of the gauges and the banner, and not
+// one pixel elsewhere, whatever the clip; the clip is as it was afterwards.
+TEST(FrameRateDisplay, DrawnInItsBoxOnly)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        const Rect client = {0, 0, 640, 480};
+        Surface s(client, ratio);
+        s.fillRect(client, 0x123456);
+        s.setClip({100, 100, 200, 200});
+        drawFrameRate(s, client, {9.97, 3.25});
+        EXPECT_EQ(s.clipBox(), (Rect{100, 100, 200, 200}));
+
+        const Rect box = frameRateArea(client);
+        EXPECT_EQ(box, (Rect{0, 480 - kFrameRateHeight, kFrameRateWidth, 480}));
+        EXPECT_TRUE(isEmptyRect(intersectRects(box, kStaminaGauge)) && isEmptyRect(intersectRects(box, kStrainGauge)));
+        int64_t outsideChanged = 0, black = 0, light = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const QRgb p = pixelAt(s, {x, y});
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+                    black += p == qRgb(0, 0, 0);
+                    light += qGray(p) > 160;
+                } else {
+                    outsideChanged += p != rgbOf(0x123456);
+                }
+            }
+        const int64_t area = int64_t(kFrameRateWidth) * kFrameRateHeight;
+        EXPECT_EQ(outsideChanged, 0) << "ratio " << ratio;
+        EXPECT_GT(black, area / 2) << "an opaque black box, ratio " << ratio;
+        EXPECT_GT(light, 60) << "legible white text, ratio " << ratio;
+    }
+}
+
+TEST(FrameRateDisplay, EveryReadingShowsDifferently)
+{
+    const Rect client = {0, 0, 200, 100};
+    std::vector<QImage> pictures;
+    for (const FrameRate rate : {FrameRate{}, FrameRate{10.0, 1.5}, FrameRate{10.0, 12.5}, FrameRate{59.9, 1.5},
+                                 FrameRate{1234.5, 250.0}}) {
+        Surface s(client);
+        drawFrameRate(s, client, rate);
+        for (const QImage& earlier : pictures)
+            EXPECT_NE(s.image(), earlier) << frameRateLine(rate).toStdString() << " " << cpuLoadLine(rate).toStdString();
+        pictures.push_back(s.image());
+    }
+    EXPECT_EQ(frameRateLine({}).toStdString(), "FPS: -");
+    EXPECT_EQ(frameRateLine({9.96, 2}).toStdString(), "FPS: 10.0");
+    EXPECT_EQ(cpuLoadLine({9.96, 2.26}).toStdString(), "CPU: 2.3%");
 }
 
 } // namespace

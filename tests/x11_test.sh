@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on a real X server (Xvfb) as a user or XScreenSaver runs it: what it draws, what ends it, and
 # how it fails. Usage: x11_test.sh PROGRAM PROBE GROUP, where GROUP is one of
-#   window      the ordinary window: draws the scene, Esc closes it, nothing else does
+#   window      the ordinary window: draws the scene (with --fps, and the frame-rate box), Esc closes it,
+#               nothing else does
 #   fullscreen  full screen: a key, a click or a real mouse move ends it; a one-pixel move does not
 #   latency     full screen: a key pressed while a turn animates ends it within 300 ms
 #   embedded    --window-id: draws into another program's window, follows its size and exposure, and ends
@@ -100,6 +101,20 @@ test_window() {
   xdotool key Escape
   expect_gone_within 1000 "window after Esc"
   expect_quiet "window"
+
+  # The frame-rate box in the bottom-left corner (112 by 36), the wall around it.
+  start --window --seed 3 --fps
+  wait_until 10000 has_saver_window || { fail "no window appeared with --fps: $(cat "$work/err")"; return; }
+  id=$(saver_window)
+  local height
+  height=$(look "$id" | sed -n 's/^size=[0-9]*x\([0-9]*\).*/\1/p')
+  wait_until 3000 eval '[ "$(field black "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 2000 ]' ||
+    fail "window --fps: no frame-rate box: $(look "$id" 0 $((height - 36)) 112 36)"
+  [ "$(field colours "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 3 ] || fail "window --fps: no text in the box"
+  scene_covers "$id" 0 0 1024 $((height - 40)) || fail "window --fps: no rock wall above the box"
+  xdotool windowfocus --sync "$id" key Escape
+  expect_gone_within 1000 "window --fps after Esc"
+  expect_quiet "window --fps"
 }
 
 # Starts full screen and waits until its window shows the scene and holds the keyboard.
@@ -284,6 +299,9 @@ test_errors() {
   XSCREENSAVER_WINDOW=0x7fffff2 expect_refused 2 -root -window-id 0x7fffff3
   expect_refused 2 --window-id 0x7fffff0x
   expect_refused 2 --fullscreen --bogus
+  # A bad value of XScreenSaver's options, where a display is there to open windows on.
+  expect_refused 2 --window --size 9 --fps
+  expect_refused 2 --fullscreen -holdspacing 3
 
   # A window whose pixels are not 24 or 32-bit TrueColor: the 16-bit root window.
   expect_refused 1 --root --settings "$work/none.conf"
