@@ -1,6 +1,7 @@
 #include "render/art.h"
 
 #include "resources/art.h"
+#include "resources/catalogue.h"
 
 namespace {
 
@@ -16,16 +17,24 @@ void loadInto(std::map<int32_t, QImage>& pictures, int32_t number, const QString
 Art loadArt()
 {
     Art art;
-    for (int32_t n = 1; n <= 6; ++n)
-        loadInto(art.backgrounds, n, art::bitmapPath(QString("back%1").arg(n)));
-    for (int32_t id = 1000; id <= 1009; ++id)
-        loadInto(art.icons, id, art::resourcePath(id));
-    for (int32_t id = 118; id <= 124; ++id)
-        loadInto(art.icons, id, art::resourcePath(id));
-    loadInto(art.icons, 100, art::resourcePath(100));
-    const QString gauge = art::resourcePath(125);
-    if (!gauge.isEmpty())
-        art.gaugeStrip.load(gauge);
+    for (const art::Picture& p : art::pictures()) {
+        switch (p.kind) {
+        case art::Kind::RockTile:
+            loadInto(art.backgrounds, p.number, art::bitmapPath(QString::fromStdString(p.name)));
+            break;
+        case art::Kind::Hold:
+        case art::Kind::Chalk:
+        case art::Kind::Icon:
+            loadInto(art.icons, p.number, art::resourcePath(p.number));
+            break;
+        case art::Kind::Gauge:
+            if (const QString gauge = art::resourcePath(p.number); !gauge.isEmpty())
+                art.gaugeStrip.load(gauge);
+            break;
+        case art::Kind::LargeIcon:
+            break;  // for the desktop and the dialog, not the scene
+        }
+    }
     const QString logo = art::bitmapPath("ad_logo");
     if (!logo.isEmpty())
         art.logo.load(logo);
@@ -36,4 +45,10 @@ const QImage* findPicture(const std::map<int32_t, QImage>& pictures, int32_t num
 {
     const auto found = pictures.find(number);
     return found == pictures.end() ? nullptr : &found->second;
+}
+
+int32_t chalkNumber(int32_t holdIndex)
+{
+    const art::Series& chalk = art::series(art::Kind::Chalk);
+    return chalk.first + holdIndex % chalk.count;
 }

@@ -5,9 +5,9 @@
 #include <map>
 
 struct Art {
-    // Rock tiles "back1" to "back6", by number.
+    // Rock tiles by their number in their names ("back1" is 1).
     std::map<int32_t, QImage> backgrounds;
-    // Icons by resource number: hold pictures 1000 to 1009, chalk smudges 118 to 124, the saver's icon 100.
+    // Icons by resource number: the hold pictures, the chalk smudges and the saver's icon.
     std::map<int32_t, QImage> icons;
     // Eleven gauge frames of 15 by 45 pixels side by side.
     QImage gaugeStrip;
@@ -20,3 +20,6 @@ Art loadArt();
 
 // The picture of that number, or nullptr when there is none.
 const QImage* findPicture(const std::map<int32_t, QImage>& pictures, int32_t number);
+
+// The chalk smudge drawn on the hold at that place in the hold table: the smudges taken in turn.
+int32_t chalkNumber(int32_t holdIndex);

@@ -51,7 +51,7 @@ void paintHolds(const World& world, Surface& s, const Art& art, const Rect& clip
             markHold(s, {hold.x, hold.y}, i);
         // The smudge is chosen by the hold's place in the table, not by its picture.
         if (hold.chalked)
-            if (const QImage* chalk = findPicture(art.icons, 118 + i % 7))
+            if (const QImage* chalk = findPicture(art.icons, chalkNumber(i)))
                 s.drawPicture(corner, *chalk);
     }
 }

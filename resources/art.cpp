@@ -1,5 +1,7 @@
 #include "resources/art.h"
 
+#include "resources/catalogue.h"
+
 #include <QFile>
 
 namespace art {
@@ -9,6 +11,12 @@ namespace {
 QString existing(const QString& path)
 {
     return QFile::exists(path) ? path : QString();
+}
+
+// Where a picture of the series lies among the program's resources, if the build has it.
+QString compiledIn(const Series& s, int32_t number)
+{
+    return existing(QStringLiteral(":/art/") + QString::fromStdString(fileName(s, number)));
 }
 
 }  // namespace
@@ -22,20 +30,17 @@ QString bitmapPath(const QString& name)
 
 QString resourcePath(int id)
 {
-    if (id == 100)
-        return existing(QStringLiteral(":/art/icon100.png"));
-    if (id >= 118 && id <= 124)
-        return existing(QStringLiteral(":/art/chalk%1.png").arg(id));
-    if (id == 125)
-        return existing(QStringLiteral(":/art/gauge125.png"));
-    if (id >= 1000 && id <= 1009)
-        return existing(QStringLiteral(":/art/hold%1.png").arg(id));
+    for (const Series& s : kCatalogue) {
+        if (s.kind != Kind::RockTile && s.kind != Kind::LargeIcon && s.holds(id))
+            return compiledIn(s, id);
+    }
     return {};
 }
 
 QString largeIconPath()
 {
-    return existing(QStringLiteral(":/art/icon256.png"));
+    const Series& large = series(Kind::LargeIcon);
+    return compiledIn(large, large.first);
 }
 
 }  // namespace art

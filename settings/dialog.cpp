@@ -2,6 +2,9 @@
 
 #include "settings/store.h"
 
+#include "resources/art.h"
+#include "resources/catalogue.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -99,6 +102,49 @@ int unitsDown(const QFontMetrics& metrics, int units) { return units * metrics.h
 
 QString idName(int id) { return QString::number(id); }
 
+// A slider's id and range.
+struct SliderRange {
+    int id;
+    int minimum;
+    int maximum;
+};
+
+// A slider box: the captions at its two ends above the slider, which it makes and hands back in `slider`.
+QGroupBox* sliderBox(const QString& title, const QString& low, const QString& high, SliderRange range,
+                     const QFontMetrics& metrics, QSlider*& slider)
+{
+    auto* box = new QGroupBox(title);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(low), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(high), 0, 1, Qt::AlignRight);
+    slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(idName(range.id));
+    slider->setAccessibleName(QString(title).remove(QLatin1Char('&')));
+    slider->setRange(range.minimum, range.maximum);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksAbove);
+    slider->setTickInterval(1);
+    slider->setMinimumWidth(unitsAcross(metrics, 83));
+    grid->addWidget(slider, 1, 0, 1, 2);
+    return box;
+}
+
+// The colour box's labels share one width, and the space between its three columns grows with the dialog.
+void spaceColourColumns(QGridLayout* grid, QLabel* const (&labels)[9], const QFontMetrics& metrics)
+{
+    int labelWidth = 0;
+    for (QLabel* label : labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (int column = 0; column < 3; ++column) {
+        grid->setColumnMinimumWidth(column * 3, labelWidth + unitsAcross(metrics, 4));
+        if (column < 2) {
+            grid->setColumnMinimumWidth(column * 3 + 2, unitsAcross(metrics, 6));
+            grid->setColumnStretch(column * 3 + 2, 1);
+        }
+    }
+}
+
 // A small climber on a rock face, for a build without the saver's art.
 QIcon drawnIcon()
 {
@@ -139,8 +185,9 @@ QIcon drawnIcon()
 QIcon saverIcon()
 {
     QIcon icon;
-    for (const QString& path : {QStringLiteral(":/art/icon100.png"), QStringLiteral(":/art/icon256.png")}) {
-        if (QFile::exists(path))
+    const art::Series& small = art::series(art::Kind::Icon);
+    for (const QString& path : {art::resourcePath(small.first), art::largeIconPath()}) {
+        if (!path.isEmpty())
             icon.addFile(path);
     }
     return icon.isNull() ? drawnIcon() : icon;
@@ -315,35 +362,39 @@ ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settin
     const int margin = unitsAcross(metrics, 7);
     const int gap = unitsDown(metrics, 4);
 
-    // A slider box: the captions at its two ends above the slider.
-    auto sliderBox = [&](const QString& title, const QString& low, const QString& high, int id, int minimum,
-                         int maximum, QSlider*& slider) {
-        auto* box = new QGroupBox(title);
-        auto* grid = new QGridLayout(box);
-        grid->addWidget(new QLabel(low), 0, 0, Qt::AlignLeft);
-        grid->addWidget(new QLabel(high), 0, 1, Qt::AlignRight);
-        slider = new QSlider(Qt::Horizontal);
-        slider->setObjectName(idName(id));
-        slider->setAccessibleName(QString(title).remove(QLatin1Char('&')));
-        slider->setRange(minimum, maximum);
-        slider->setSingleStep(1);
-        slider->setPageStep(1);
-        slider->setTickPosition(QSlider::TicksAbove);
-        slider->setTickInterval(1);
-        slider->setMinimumWidth(unitsAcross(metrics, 83));
-        grid->addWidget(slider, 1, 0, 1, 2);
-        return box;
-    };
+    QLayout* sliderRow = buildSliders(metrics, margin);
+    QGroupBox* colourBox = buildColours(metrics);
+    QGroupBox* aboutBox = buildAboutBox(icon, metrics, margin, gap);
+    QLayout* buttonRow = buildButtons(metrics);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(gap);
+    layout->addLayout(sliderRow);
+    layout->addWidget(colourBox);
+    layout->addWidget(aboutBox);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    orderTabs();
+    loadStore();
+}
+
+// Size and difficulty side by side at the top.
+QLayout* ScreenSaverConfigureDialog::buildSliders(const QFontMetrics& metrics, int margin)
+{
     auto* sizeBox = sliderBox(QStringLiteral("Climber Size"), QStringLiteral("Small"), QStringLiteral("Large"),
-                              kSizeSliderId, kMinSize, kMaxSize, sizeSlider_);
+                              {kSizeSliderId, kMinSize, kMaxSize}, metrics, sizeSlider_);
     auto* difficultyBox = sliderBox(QStringLiteral("Difficulty"), QStringLiteral("Easier"), QStringLiteral("Harder"),
-                                    kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing, difficultySlider_);
+                                    {kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing}, metrics, difficultySlider_);
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setSpacing(margin);
     sliderRow->addWidget(sizeBox, 1);
     sliderRow->addWidget(difficultyBox, 1);
+    return sliderRow;
+}
 
-    // The colour box: three columns of label and swatch.
+// The colour box: three columns of label and swatch, each swatch opening the colour chooser.
+QGroupBox* ScreenSaverConfigureDialog::buildColours(const QFontMetrics& metrics)
+{
     auto* colourBox = new QGroupBox(QStringLiteral("&Colours"));
     auto* colourGrid = new QGridLayout(colourBox);
     colourGrid->setHorizontalSpacing(unitsAcross(metrics, 4));
@@ -363,19 +414,13 @@ ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settin
         swatches_[i] = swatch;
         colourLabels[i] = label;
     }
-    // Labels share one width, and the space between the columns grows with the dialog.
-    int labelWidth = 0;
-    for (QLabel* label : colourLabels)
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    for (int column = 0; column < 3; ++column) {
-        colourGrid->setColumnMinimumWidth(column * 3, labelWidth + unitsAcross(metrics, 4));
-        if (column < 2) {
-            colourGrid->setColumnMinimumWidth(column * 3 + 2, unitsAcross(metrics, 6));
-            colourGrid->setColumnStretch(column * 3 + 2, 1);
-        }
-    }
+    spaceColourColumns(colourGrid, colourLabels, metrics);
+    return colourBox;
+}
 
-    // The about box: the icon at the left, the text and the contact button centred.
+// The about box: the icon at the left, the text and the contact button centred.
+QGroupBox* ScreenSaverConfigureDialog::buildAboutBox(const QIcon& icon, const QFontMetrics& metrics, int margin, int gap)
+{
     auto* aboutBox = new QGroupBox(QStringLiteral("About Vellomar"));
     auto* aboutGrid = new QGridLayout(aboutBox);
     const int iconSize = std::max(32, unitsDown(metrics, 16));
@@ -388,54 +433,56 @@ ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settin
                                                 "Questions and ideas are welcome:"));
     aboutText->setAlignment(Qt::AlignCenter);
     aboutText->setObjectName(QStringLiteral("aboutText"));
-    auto* contact = new QPushButton(contactAddress().replace(QLatin1Char('&'), QStringLiteral("&&")));
-    contact->setObjectName(idName(kContactId));
-    contact->setAccessibleName(QStringLiteral("Write to ") + contactAddress());
-    contact->setMinimumWidth(unitsAcross(metrics, 111));
-    connect(contact, &QPushButton::clicked, this, [this] { urlOpener_(contactLink()); });
+    contactButton_ = new QPushButton(contactAddress().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    contactButton_->setObjectName(idName(kContactId));
+    contactButton_->setAccessibleName(QStringLiteral("Write to ") + contactAddress());
+    contactButton_->setMinimumWidth(unitsAcross(metrics, 111));
+    connect(contactButton_, &QPushButton::clicked, this, [this] { urlOpener_(contactLink()); });
     aboutGrid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
     aboutGrid->addWidget(aboutText, 0, 1);
-    aboutGrid->addWidget(contact, 1, 1, Qt::AlignHCenter);
+    aboutGrid->addWidget(contactButton_, 1, 1, Qt::AlignHCenter);
     aboutGrid->setColumnMinimumWidth(0, iconSize + margin);
     aboutGrid->setColumnMinimumWidth(2, iconSize + margin); // balances the icon, so the text sits in the middle
     aboutGrid->setColumnStretch(1, 1);
     aboutGrid->setVerticalSpacing(gap);
+    return aboutBox;
+}
 
-    // OK and Cancel, centred at the bottom.
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(idName(kOkId));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(idName(kCancelId));
-    for (QPushButton* button : {ok, cancel})
+// OK and Cancel, centred at the bottom.
+QLayout* ScreenSaverConfigureDialog::buildButtons(const QFontMetrics& metrics)
+{
+    okButton_ = new QPushButton(QStringLiteral("OK"));
+    okButton_->setObjectName(idName(kOkId));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton_->setObjectName(idName(kCancelId));
+    for (QPushButton* button : {okButton_, cancelButton_})
         button->setMinimumWidth(unitsAcross(metrics, 50));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
-    buttonRow->addWidget(ok);
+    buttonRow->addWidget(okButton_);
     buttonRow->addSpacing(unitsAcross(metrics, 16));
-    buttonRow->addWidget(cancel);
+    buttonRow->addWidget(cancelButton_);
     buttonRow->addStretch(1);
+    return buttonRow;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(gap);
-    layout->addLayout(sliderRow);
-    layout->addWidget(colourBox);
-    layout->addWidget(aboutBox);
-    layout->addLayout(buttonRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // The tab order: the size slider, the first six swatches, OK, Cancel, the contact button, the last three
-    // swatches and the difficulty slider.
-    QWidget* tabOrder[] = {sizeSlider_, swatches_[0], swatches_[1], swatches_[2], swatches_[3], swatches_[4],
-                           swatches_[5], ok, cancel, contact, swatches_[6], swatches_[7], swatches_[8],
-                           difficultySlider_};
+// The tab order: the size slider, the first six swatches, OK, Cancel, the contact button, the last three
+// swatches and the difficulty slider.
+void ScreenSaverConfigureDialog::orderTabs()
+{
+    QWidget* tabOrder[] = {sizeSlider_,   swatches_[0],   swatches_[1],   swatches_[2],  swatches_[3],
+                           swatches_[4],  swatches_[5],   okButton_,      cancelButton_, contactButton_,
+                           swatches_[6],  swatches_[7],   swatches_[8],   difficultySlider_};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
 
-    // The settings, read once. Stored sizes outside the sliders' ranges are shown held to them.
+// The settings, read once. Stored sizes outside the sliders' ranges are shown held to them.
+void ScreenSaverConfigureDialog::loadStore()
+{
     const std::unique_ptr<QSettings> store = openSettingsStore(settingsFile_);
     const SettingDefault& size = kSettingDefaults[settingIndex("size")];
     const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];

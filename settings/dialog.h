@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 
+class QGroupBox;
+class QLayout;
+class QPushButton;
 class QSlider;
 
 // Colours are COLORREF values, 0x00BBGGRR: red in the lowest byte. The top byte is ignored.
@@ -81,6 +84,15 @@ public:
     void accept() override;
 
 private:
+    // The parts of the dialog, built in this order by the constructor.
+    QLayout* buildSliders(const QFontMetrics& metrics, int margin);
+    QGroupBox* buildColours(const QFontMetrics& metrics);
+    QGroupBox* buildAboutBox(const QIcon& icon, const QFontMetrics& metrics, int margin, int gap);
+    QLayout* buildButtons(const QFontMetrics& metrics);
+    void orderTabs();
+    // Shows the stored settings on the sliders and swatches.
+    void loadStore();
+
     void chooseColour(ColourSwatch* swatch);
     // Writes the settings; on failure gives the reason.
     bool saveSettings(QString& reason);
@@ -90,6 +102,9 @@ private:
     QSlider* sizeSlider_ = nullptr;
     QSlider* difficultySlider_ = nullptr;
     ColourSwatch* swatches_[9] = {};
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* contactButton_ = nullptr;
     ColourChooser chooser_;
     UrlOpener urlOpener_;
 };

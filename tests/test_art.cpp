@@ -2,6 +2,7 @@
 // tiles that repeat without seams, the gauge's frames, the saver's icon in the default colours, the lookup
 // of pictures by name and number, and a generator that draws the same bytes on every run.
 #include "resources/art.h"
+#include "resources/catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,63 +15,59 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
+
+namespace art {
+
+// A picture in a test's log: its file.
+void PrintTo(const Picture& p, std::ostream* out)
+{
+    *out << p.file;
+}
+
+}  // namespace art
 
 namespace {
 
-struct Picture {
-    QString name;
-    int width;
-    int height;
-};
+using art::Kind;
+using art::Picture;
 
-std::vector<Picture> tiles()
+// The pictures of one kind, in the catalogue's order.
+std::vector<Picture> ofKind(Kind kind)
 {
     std::vector<Picture> list;
-    for (int i = 1; i <= 6; ++i)
-        list.push_back({QStringLiteral("back%1.png").arg(i), 256, 256});
+    for (const Picture& p : art::pictures()) {
+        if (p.kind == kind)
+            list.push_back(p);
+    }
     return list;
 }
 
-std::vector<Picture> holds()
+// A test's name for a picture: its name in the catalogue, "hold1000".
+std::string pictureName(const testing::TestParamInfo<Picture>& info)
 {
-    std::vector<Picture> list;
-    for (int id = 1000; id <= 1009; ++id)
-        list.push_back({QStringLiteral("hold%1.png").arg(id), 32, 32});
-    return list;
-}
-
-std::vector<Picture> chalks()
-{
-    std::vector<Picture> list;
-    for (int id = 118; id <= 124; ++id)
-        list.push_back({QStringLiteral("chalk%1.png").arg(id), 32, 32});
-    return list;
-}
-
-std::vector<Picture> allPictures()
-{
-    std::vector<Picture> list = tiles();
-    for (const auto& group : {holds(), chalks()})
-        list.insert(list.end(), group.begin(), group.end());
-    list.push_back({QStringLiteral("icon100.png"), 32, 32});
-    list.push_back({QStringLiteral("icon256.png"), 256, 256});
-    list.push_back({QStringLiteral("gauge125.png"), 165, 45});
-    return list;
+    return info.param.name;
 }
 
 QStringList sortedNames()
 {
     QStringList names;
-    for (const Picture& p : allPictures())
-        names << p.name;
+    for (const Picture& p : art::pictures())
+        names << QString::fromStdString(p.file);
     names.sort();
     return names;
 }
 
-QImage load(const QString& name)
+QString compiledPath(const Picture& p)
 {
-    return QImage(QStringLiteral(":/art/") + name).convertToFormat(QImage::Format_ARGB32);
+    return QStringLiteral(":/art/") + QString::fromStdString(p.file);
+}
+
+QImage load(const Picture& p)
+{
+    return QImage(compiledPath(p)).convertToFormat(QImage::Format_ARGB32);
 }
 
 double luminance(QRgb c)
@@ -104,17 +101,25 @@ std::vector<QPoint> borderPixels(const QImage& img)
     return ring;
 }
 
-TEST(Art, EveryPictureIsCompiledInWithItsSize)
+// Every icon leaves its outermost ring of pixels clear.
+void expectClearBorder(const QImage& img)
 {
-    for (const Picture& p : allPictures()) {
-        SCOPED_TRACE(p.name.toStdString());
-        const QString path = QStringLiteral(":/art/") + p.name;
-        ASSERT_TRUE(QFile::exists(path));
-        const QImage img(path);
-        ASSERT_FALSE(img.isNull());
-        EXPECT_EQ(img.width(), p.width);
-        EXPECT_EQ(img.height(), p.height);
-    }
+    for (const QPoint& q : borderPixels(img))
+        ASSERT_EQ(qAlpha(img.pixel(q)), 0) << "at " << q.x() << "," << q.y();
+}
+
+class EachPicture : public testing::TestWithParam<Picture> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachPicture, testing::ValuesIn(art::pictures()), pictureName);
+
+TEST_P(EachPicture, IsCompiledInWithItsSize)
+{
+    const Picture& p = GetParam();
+    const QString path = compiledPath(p);
+    ASSERT_TRUE(QFile::exists(path));
+    const QImage img(path);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), p.width);
+    EXPECT_EQ(img.height(), p.height);
 }
 
 TEST(Art, NothingElseIsCompiledIn)
@@ -155,114 +160,101 @@ TEST(Art, PicturesAreFoundByNameAndNumber)
 
 // A hold: clear edge, solid middle, rock-grey, brighter on its upper left than on its lower right, with a
 // soft shadow falling to the lower right.
-TEST(Art, HoldsAreShadedRockOnAClearGround)
+class EachHold : public testing::TestWithParam<Picture> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachHold, testing::ValuesIn(ofKind(Kind::Hold)), pictureName);
+
+TEST_P(EachHold, IsShadedRockOnAClearGround)
 {
-    for (const Picture& p : holds()) {
-        SCOPED_TRACE(p.name.toStdString());
-        const QImage img = load(p.name);
-        for (const QPoint& q : borderPixels(img))
-            ASSERT_EQ(qAlpha(img.pixel(q)), 0) << "at " << q.x() << "," << q.y();
-        for (int y = 14; y <= 17; ++y)
-            for (int x = 14; x <= 17; ++x)
-                EXPECT_EQ(qAlpha(img.pixel(x, y)), 255) << "at " << x << "," << y;
+    const QImage img = load(GetParam());
+    ASSERT_NO_FATAL_FAILURE(expectClearBorder(img));
+    for (int y = 14; y <= 17; ++y)
+        for (int x = 14; x <= 17; ++x)
+            EXPECT_EQ(qAlpha(img.pixel(x, y)), 255) << "at " << x << "," << y;
 
-        int solid = 0;
-        double sx = 0.0;
-        double sy = 0.0;
-        double sumLum = 0.0;
-        double sumChroma = 0.0;
-        for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                const QRgb c = img.pixel(x, y);
-                if (qAlpha(c) != 255)
-                    continue;
-                ++solid;
-                sx += x;
-                sy += y;
-                sumLum += luminance(c);
-                sumChroma += chroma(c);
-            }
+    int solid = 0;
+    double sx = 0.0;
+    double sy = 0.0;
+    double sumLum = 0.0;
+    double sumChroma = 0.0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qAlpha(c) != 255)
+                continue;
+            ++solid;
+            sx += x;
+            sy += y;
+            sumLum += luminance(c);
+            sumChroma += chroma(c);
         }
-        EXPECT_GE(solid, 40);
-        EXPECT_LE(solid, 500);
-        ASSERT_GT(solid, 0);
-        const double mx = sx / solid;
-        const double my = sy / solid;
-        EXPECT_NEAR(mx, 15.5, 3.0);
-        EXPECT_NEAR(my, 15.5, 3.0);
-        EXPECT_GE(sumLum / solid, 40.0);
-        EXPECT_LE(sumLum / solid, 200.0);
-        EXPECT_LE(sumChroma / solid, 40.0);
-
-        double upperLeftLum = 0.0;
-        double lowerRightLum = 0.0;
-        int upperLeft = 0;
-        int lowerRight = 0;
-        double upperLeftShadow = 0.0;
-        double lowerRightShadow = 0.0;
-        for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                const QRgb c = img.pixel(x, y);
-                const double side = (x - mx) + (y - my);
-                if (qAlpha(c) == 255 && side < -2.0) {
-                    upperLeftLum += luminance(c);
-                    ++upperLeft;
-                } else if (qAlpha(c) == 255 && side > 2.0) {
-                    lowerRightLum += luminance(c);
-                    ++lowerRight;
-                } else if (qAlpha(c) > 0 && qAlpha(c) < 255) {
-                    (side < 0.0 ? upperLeftShadow : lowerRightShadow) += qAlpha(c);
-                }
-            }
-        }
-        ASSERT_GT(upperLeft, 0);
-        ASSERT_GT(lowerRight, 0);
-        EXPECT_GT(upperLeftLum / upperLeft, lowerRightLum / lowerRight + 10.0);
-        EXPECT_GT(lowerRightShadow, 1.5 * upperLeftShadow);
     }
+    EXPECT_GE(solid, 40);
+    EXPECT_LE(solid, 500);
+    ASSERT_GT(solid, 0);
+    const double mx = sx / solid;
+    const double my = sy / solid;
+    EXPECT_NEAR(mx, 15.5, 3.0);
+    EXPECT_NEAR(my, 15.5, 3.0);
+    EXPECT_GE(sumLum / solid, 40.0);
+    EXPECT_LE(sumLum / solid, 200.0);
+    EXPECT_LE(sumChroma / solid, 40.0);
+
+    double upperLeftLum = 0.0;
+    double lowerRightLum = 0.0;
+    int upperLeft = 0;
+    int lowerRight = 0;
+    double upperLeftShadow = 0.0;
+    double lowerRightShadow = 0.0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            const double side = (x - mx) + (y - my);
+            if (qAlpha(c) == 255 && side < -2.0) {
+                upperLeftLum += luminance(c);
+                ++upperLeft;
+            } else if (qAlpha(c) == 255 && side > 2.0) {
+                lowerRightLum += luminance(c);
+                ++lowerRight;
+            } else if (qAlpha(c) > 0 && qAlpha(c) < 255) {
+                (side < 0.0 ? upperLeftShadow : lowerRightShadow) += qAlpha(c);
+            }
+        }
+    }
+    ASSERT_GT(upperLeft, 0);
+    ASSERT_GT(lowerRight, 0);
+    EXPECT_GT(upperLeftLum / upperLeft, lowerRightLum / lowerRight + 10.0);
+    EXPECT_GT(lowerRightShadow, 1.5 * upperLeftShadow);
 }
 
 // A chalk smudge: clear edge, a visible but see-through white middle.
-TEST(Art, ChalkMarksAreSoftWhiteSmudges)
+class EachChalkMark : public testing::TestWithParam<Picture> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachChalkMark, testing::ValuesIn(ofKind(Kind::Chalk)), pictureName);
+
+TEST_P(EachChalkMark, IsASoftWhiteSmudge)
 {
-    std::vector<QImage> images;
-    for (const Picture& p : chalks()) {
-        SCOPED_TRACE(p.name.toStdString());
-        const QImage img = load(p.name);
-        images.push_back(img);
-        for (const QPoint& q : borderPixels(img))
-            ASSERT_EQ(qAlpha(img.pixel(q)), 0) << "at " << q.x() << "," << q.y();
-        double centre = 0.0;
-        for (int y = 14; y <= 18; ++y)
-            for (int x = 14; x <= 18; ++x)
-                centre += qAlpha(img.pixel(x, y));
-        EXPECT_GE(centre / 25.0, 40.0);
-        int visible = 0;
-        int strongest = 0;
-        for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                const QRgb c = img.pixel(x, y);
-                strongest = std::max(strongest, qAlpha(c));
-                if (qAlpha(c) >= 32)
-                    ++visible;
-                if (qAlpha(c) > 0) {
-                    EXPECT_GE(std::min({qRed(c), qGreen(c), qBlue(c)}), 235) << "at " << x << "," << y;
-                }
+    const QImage img = load(GetParam());
+    ASSERT_NO_FATAL_FAILURE(expectClearBorder(img));
+    double centre = 0.0;
+    for (int y = 14; y <= 18; ++y)
+        for (int x = 14; x <= 18; ++x)
+            centre += qAlpha(img.pixel(x, y));
+    EXPECT_GE(centre / 25.0, 40.0);
+    int visible = 0;
+    int strongest = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            strongest = std::max(strongest, qAlpha(c));
+            if (qAlpha(c) >= 32)
+                ++visible;
+            if (qAlpha(c) > 0) {
+                EXPECT_GE(std::min({qRed(c), qGreen(c), qBlue(c)}), 235) << "at " << x << "," << y;
             }
         }
-        EXPECT_GE(visible, 40);
-        EXPECT_LE(visible, 500);
-        EXPECT_LE(strongest, 240);
     }
-    for (size_t i = 0; i < images.size(); ++i) {
-        for (size_t j = i + 1; j < images.size(); ++j) {
-            double diff = 0.0;
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x)
-                    diff += std::abs(qAlpha(images[i].pixel(x, y)) - qAlpha(images[j].pixel(x, y)));
-            EXPECT_GE(diff / 1024.0, 3.0) << "smudges " << 118 + i << " and " << 118 + j;
-        }
-    }
+    EXPECT_GE(visible, 40);
+    EXPECT_LE(visible, 500);
+    EXPECT_LE(strongest, 240);
 }
 
 // How abruptly a tile changes across the vertical line before column k (taken modulo the width): the mean
@@ -301,70 +293,95 @@ QImage transposed(const QImage& img)
 // Laid side by side, a tile's last columns run into its first ones, and its last rows into its first ones,
 // no more abruptly than neighbouring columns and rows inside it do: pixel by pixel, and over strips of four
 // so that fine grain does not hide a jump in the larger shapes.
-TEST(Art, TilesAreOpaqueAndRepeatWithoutSeams)
+class EachTile : public testing::TestWithParam<Picture> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachTile, testing::ValuesIn(ofKind(Kind::RockTile)), pictureName);
+
+TEST_P(EachTile, IsOpaqueAndRepeatsWithoutSeams)
 {
-    for (const Picture& p : tiles()) {
-        SCOPED_TRACE(p.name.toStdString());
-        const QImage img = load(p.name);
-        const int n = img.width();
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                ASSERT_EQ(qAlpha(img.pixel(x, y)), 255) << "at " << x << "," << y;
-        for (const bool rows : {false, true}) {
-            const QImage oriented = rows ? transposed(img) : img;
-            for (const int w : {1, 4}) {
-                SCOPED_TRACE(rows ? "rows" : "columns");
-                SCOPED_TRACE(w);
-                double inner = 0.0;
-                for (int k = w; k <= n - w; ++k)
-                    inner += stepAcross(oriented, k, w);
-                inner /= n - 2 * w + 1;
-                EXPECT_LE(stepAcross(oriented, 0, w), 1.5 * inner + 2.0 / w) << "inside " << inner;
-            }
+    const QImage img = load(GetParam());
+    const int n = img.width();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            ASSERT_EQ(qAlpha(img.pixel(x, y)), 255) << "at " << x << "," << y;
+    for (const bool rows : {false, true}) {
+        const QImage oriented = rows ? transposed(img) : img;
+        for (const int w : {1, 4}) {
+            SCOPED_TRACE(rows ? "rows" : "columns");
+            SCOPED_TRACE(w);
+            double inner = 0.0;
+            for (int k = w; k <= n - w; ++k)
+                inner += stepAcross(oriented, k, w);
+            inner /= n - 2 * w + 1;
+            EXPECT_LE(stepAcross(oriented, 0, w), 1.5 * inner + 2.0 / w) << "inside " << inner;
         }
     }
 }
 
 // Grey, mid-dark rock with some structure, so that the climber and the holds read on it.
-TEST(Art, TilesAreCalmMidGreyRock)
+TEST_P(EachTile, IsCalmMidGreyRock)
 {
-    for (const Picture& p : tiles()) {
-        SCOPED_TRACE(p.name.toStdString());
-        const QImage img = load(p.name);
-        double sum = 0.0;
-        double squares = 0.0;
-        double sumChroma = 0.0;
-        const int count = img.width() * img.height();
-        for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                const double l = luminance(img.pixel(x, y));
-                sum += l;
-                squares += l * l;
-                sumChroma += chroma(img.pixel(x, y));
-            }
+    const QImage img = load(GetParam());
+    double sum = 0.0;
+    double squares = 0.0;
+    double sumChroma = 0.0;
+    const int count = img.width() * img.height();
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const double l = luminance(img.pixel(x, y));
+            sum += l;
+            squares += l * l;
+            sumChroma += chroma(img.pixel(x, y));
         }
-        const double mean = sum / count;
-        const double spread = std::sqrt(squares / count - mean * mean);
-        EXPECT_GE(mean, 80.0);
-        EXPECT_LE(mean, 150.0);
-        EXPECT_GE(spread, 4.0);
-        EXPECT_LE(spread, 30.0);
-        EXPECT_LE(sumChroma / count, 25.0);
     }
+    const double mean = sum / count;
+    const double spread = std::sqrt(squares / count - mean * mean);
+    EXPECT_GE(mean, 80.0);
+    EXPECT_LE(mean, 150.0);
+    EXPECT_GE(spread, 4.0);
+    EXPECT_LE(spread, 30.0);
+    EXPECT_LE(sumChroma / count, 25.0);
 }
 
-TEST(Art, TheSixTilesDiffer)
+double alphaDifference(QRgb a, QRgb b)
 {
+    return std::abs(qAlpha(a) - qAlpha(b));
+}
+
+// No two pictures of a kind look alike: the rock tiles differ in colour, the chalk smudges in their shape. The
+// difference is the mean over the pixels.
+struct Distinct {
+    Kind kind;
+    double (*difference)(QRgb, QRgb);
+    double least;
+};
+
+void PrintTo(const Distinct& d, std::ostream* out)
+{
+    *out << art::series(d.kind).stem << " at least " << d.least << " apart";
+}
+
+class PicturesOfAKind : public testing::TestWithParam<Distinct> {};
+INSTANTIATE_TEST_SUITE_P(Art, PicturesOfAKind,
+                         testing::Values(Distinct{Kind::RockTile, colourDifference, 8.0},
+                                         Distinct{Kind::Chalk, alphaDifference, 3.0}),
+                         [](const testing::TestParamInfo<Distinct>& info) { return std::string(art::series(info.param.kind).stem); });
+
+TEST_P(PicturesOfAKind, Differ)
+{
+    const std::vector<Picture> pictures = ofKind(GetParam().kind);
+    ASSERT_GE(pictures.size(), 2u);
     std::vector<QImage> images;
-    for (const Picture& p : tiles())
-        images.push_back(load(p.name));
+    for (const Picture& p : pictures)
+        images.push_back(load(p));
     for (size_t i = 0; i < images.size(); ++i) {
         for (size_t j = i + 1; j < images.size(); ++j) {
+            ASSERT_EQ(images[i].size(), images[j].size());
             double diff = 0.0;
-            for (int y = 0; y < 256; ++y)
-                for (int x = 0; x < 256; ++x)
-                    diff += colourDifference(images[i].pixel(x, y), images[j].pixel(x, y));
-            EXPECT_GE(diff / (256.0 * 256.0), 8.0) << "back" << i + 1 << " and back" << j + 1;
+            for (int y = 0; y < images[i].height(); ++y)
+                for (int x = 0; x < images[i].width(); ++x)
+                    diff += GetParam().difference(images[i].pixel(x, y), images[j].pixel(x, y));
+            EXPECT_GE(diff / (images[i].width() * images[i].height()), GetParam().least)
+                << pictures[i].name << " and " << pictures[j].name;
         }
     }
 }
@@ -373,7 +390,7 @@ TEST(Art, TheSixTilesDiffer)
 // row 40 - 4s; frame k lights exactly its lowest k segments.
 TEST(Art, GaugeFrameKLightsItsLowestKSegments)
 {
-    const QImage img = load(QStringLiteral("gauge125.png"));
+    const QImage img = load(ofKind(Kind::Gauge).at(0));
     ASSERT_EQ(img.size(), QSize(165, 45));
     auto lit = [](QRgb c) { return qGreen(c) >= 200 && qRed(c) <= 140 && qBlue(c) <= 140; };
     auto unlit = [](QRgb c) { return qGreen(c) >= 40 && qGreen(c) <= 140 && qRed(c) <= 30 && qBlue(c) <= 30; };
@@ -408,8 +425,17 @@ TEST(Art, GaugeFrameKLightsItsLowestKSegments)
     }
 }
 
-// The saver's icon: clear corners, a solid middle, and the climber in the program's default colours.
-TEST(Art, SaverIconShowsTheClimberInTheDefaultColours)
+// The saver's icon, small and large: clear corners, a solid middle, and the climber in the program's default
+// colours.
+class EachSaverIcon : public testing::TestWithParam<Picture> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachSaverIcon, testing::ValuesIn([] {
+                             std::vector<Picture> icons = ofKind(Kind::Icon);
+                             icons.push_back(ofKind(Kind::LargeIcon).at(0));
+                             return icons;
+                         }()),
+                         pictureName);
+
+TEST_P(EachSaverIcon, ShowsTheClimberInTheDefaultColours)
 {
     struct Colour {
         const char* part;
@@ -419,23 +445,20 @@ TEST(Art, SaverIconShowsTheClimberInTheDefaultColours)
         {"head", qRgb(0, 0, 0)},        {"torso and upper arms", qRgb(255, 255, 0)}, {"forearms", qRgb(128, 128, 64)},
         {"legs", qRgb(0, 0, 128)},      {"boots and chalk bag", qRgb(128, 0, 0)},    {"rope", qRgb(255, 0, 0)},
     };
-    for (const char* name : {"icon100.png", "icon256.png"}) {
-        SCOPED_TRACE(name);
-        const QImage img = load(QString::fromLatin1(name));
-        const int n = img.width();
-        // One pixel of an area in the 32-pixel icon covers (n / 32)^2 pixels here; ask for 4 of them.
-        const int least = 4 * (n / 32) * (n / 32);
-        for (const QPoint& q : {QPoint(0, 0), QPoint(n - 1, 0), QPoint(0, n - 1), QPoint(n - 1, n - 1)})
-            EXPECT_EQ(qAlpha(img.pixel(q)), 0) << "corner " << q.x() << "," << q.y();
-        EXPECT_EQ(qAlpha(img.pixel(n / 2, n / 2)), 255);
-        for (const Colour& c : colours) {
-            int count = 0;
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x)
-                    if (img.pixel(x, y) == (c.rgb | 0xFF000000u))
-                        ++count;
-            EXPECT_GE(count, least) << c.part;
-        }
+    const QImage img = load(GetParam());
+    const int n = img.width();
+    // One pixel of an area in the 32-pixel icon covers (n / 32)^2 pixels here; ask for 4 of them.
+    const int least = 4 * (n / 32) * (n / 32);
+    for (const QPoint& q : {QPoint(0, 0), QPoint(n - 1, 0), QPoint(0, n - 1), QPoint(n - 1, n - 1)})
+        EXPECT_EQ(qAlpha(img.pixel(q)), 0) << "corner " << q.x() << "," << q.y();
+    EXPECT_EQ(qAlpha(img.pixel(n / 2, n / 2)), 255);
+    for (const Colour& c : colours) {
+        int count = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if (img.pixel(x, y) == (c.rgb | 0xFF000000u))
+                    ++count;
+        EXPECT_GE(count, least) << c.part;
     }
 }
 
