@@ -140,6 +140,15 @@ DD atan2Fast(double y, double x)
     return assemble(atanOfQuotient(n, d), swapped, std::signbit(x));
 }
 
+double atan2Slow(double y, double x)
+{
+    double n = std::abs(y), d = std::abs(x);
+    const bool swapped = n > d;
+    if (swapped)
+        std::swap(n, d);
+    return std::copysign(slowPath(n, d, atanOfQuotient(n, d), swapped, std::signbit(x)), y);
+}
+
 } // namespace detail
 
 double atan2(double y, double x)
@@ -166,7 +175,7 @@ double atan2(double y, double x)
     const DD r = assemble(phi, swapped, xNegative);
     if (roundsSurely(r, std::abs(r.hi) * kAtanRelErr))
         return std::copysign(r.hi, y);
-    return std::copysign(slowPath(n, d, phi, swapped, xNegative), y);
+    return atan2Slow(y, x);
 }
 
 } // namespace crmath

@@ -174,4 +174,9 @@ DD cosFast(double x);
 DD atan2Fast(double y, double x); // finite, y and x not both zero, not the tiny-quotient case
 DD hypotFast(double x, double y); // finite, 2^-300 <= max(|x|,|y|) <= 2^300, min >= max * 2^-60
 
+// The slow paths on their own, what the functions fall back on when the rounding test fails.
+double sinCosSlow(double x, bool wantCos);     // |x| >= 2^-27, finite
+double atan2Slow(double y, double x);          // finite, not both zero, not the tiny-quotient case
+double hypotSettle(double a, double b, double z); // a >= b as hypotFast takes them; z within an ulp or two
+
 } // namespace crmath::detail

@@ -29,9 +29,25 @@ int compareSquare(DD sq1, DD sq2, double m, double h)
     return signOfSum(terms, 8);
 }
 
+// Both arguments subnormal or zero: A, B integers below 2^52.
+double subnormal(double a, double b)
+{
+    const double A = std::ldexp(a, 1074), B = std::ldexp(b, 1074);
+    const DD sa = twoProd(A, A), sb = twoProd(B, B);
+    double n = std::floor(std::sqrt(sa.hi + sb.hi) + 0.5);
+    // (n +- 1/2)^2 = n^2 +- n + 1/4 is never an integer, so no ties.
+    while (compareSquare(sa, sb, n, 0.5) > 0)
+        n += 1.0;
+    while (compareSquare(sa, sb, n, -0.5) < 0)
+        n -= 1.0;
+    return std::ldexp(n, -1074);
+}
+
+} // namespace
+
 // The correctly rounded sqrt(a^2 + b^2) for a in [2^-300, 2^301), b >= a 2^-61: from the candidate z,
 // step to the neighbour while a^2 + b^2 lies beyond the midpoint; a tie goes to the even one.
-double settle(double a, double b, double z)
+double hypotSettle(double a, double b, double z)
 {
     const DD sa = twoProd(a, a), sb = twoProd(b, b);
     for (;;) {
@@ -49,22 +65,6 @@ double settle(double a, double b, double z)
         return z;
     }
 }
-
-// Both arguments subnormal or zero: A, B integers below 2^52.
-double subnormal(double a, double b)
-{
-    const double A = std::ldexp(a, 1074), B = std::ldexp(b, 1074);
-    const DD sa = twoProd(A, A), sb = twoProd(B, B);
-    double n = std::floor(std::sqrt(sa.hi + sb.hi) + 0.5);
-    // (n +- 1/2)^2 = n^2 +- n + 1/4 is never an integer, so no ties.
-    while (compareSquare(sa, sb, n, 0.5) > 0)
-        n += 1.0;
-    while (compareSquare(sa, sb, n, -0.5) < 0)
-        n -= 1.0;
-    return std::ldexp(n, -1074);
-}
-
-} // namespace
 
 DD hypotFast(double a, double b)
 {
@@ -101,7 +101,7 @@ double hypot(double x, double y)
     const DD r = hypotFast(a, b);
     double z = r.hi;
     if (!roundsSurely(r, r.hi * kHypotRelErr))
-        z = settle(a, b, r.hi);
+        z = hypotSettle(a, b, r.hi);
     return e == 0 ? z : std::ldexp(z, e);
 }
 

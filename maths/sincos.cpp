@@ -85,8 +85,12 @@ DD fromQuadrant(DD s, DD c, int quadrant)
     }
 }
 
-double slowPath(double ax, bool wantCos, bool negate)
+} // namespace
+
+double sinCosSlow(double x, bool wantCos)
 {
+    const double ax = std::abs(x);
+    const bool negate = !wantCos && x < 0;
     int quadrant;
     bool negative;
     Wide r;
@@ -103,8 +107,6 @@ double slowPath(double ax, bool wantCos, bool negate)
     roundWide(useCos ? c : s, wideFromPower(-400), out); // undecided here is not known to happen for any double
     return (minus != negate) ? -out : out;
 }
-
-} // namespace
 
 DD sinFast(double x)
 {
@@ -137,7 +139,7 @@ double sin(double x)
     const detail::DD y = detail::sinFast(x);
     if (detail::roundsSurely(y, std::abs(y.hi) * detail::kSinCosRelErr + detail::kSinCosAbsErr))
         return y.hi;
-    return detail::slowPath(std::abs(x), false, x < 0);
+    return detail::sinCosSlow(x, false);
 }
 
 double cos(double x)
@@ -149,7 +151,7 @@ double cos(double x)
     const detail::DD y = detail::cosFast(x);
     if (detail::roundsSurely(y, std::abs(y.hi) * detail::kSinCosRelErr + detail::kSinCosAbsErr))
         return y.hi;
-    return detail::slowPath(std::abs(x), true, false);
+    return detail::sinCosSlow(x, true);
 }
 
 } // namespace crmath
