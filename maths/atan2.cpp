@@ -3,7 +3,10 @@
 // With n = min(|y|, |x|) and d = max(|y|, |x|), atan2 is one of atan(n/d), pi/2 -+ atan(n/d), pi - atan(n/d),
 // with atan(n/d) in [0, pi/4], so the sum never cancels more than a factor of two.
 //
-// Fast path: t = n/d in double-double (the remainder n - q d is exact), then t = c + the rest with
+// Three steps, each tried only when the one before cannot decide the rounding: a quick one mostly in
+// doubles (error bound 2^-66), the double-double one, and the wide fixed point.
+//
+// Double-double step: t = n/d in double-double (the remainder n - q d is exact), then t = c + the rest with
 // c = j/256 from a table of atan c, and atan t = atan c + atan u, u = (t - c)/(1 + t c), |u| <= 2^-9, by the
 // Taylor series of atan u to u^13 (the next term is below 2^-130 of u). Fifteen or so double-double
 // roundings of at most 2^-102 each keep the relative error below 2^-95; the bound used is 2^-87, and the
@@ -41,6 +44,42 @@ DD atanSmall(DD t)
     const DD inner = add(neg(kThird), mul(z, add(kFifth, zh * tail)));
     const DD atanU = add(u, mul(mul(u, z), inner));
     return add(kAtanTable[j], atanU);
+}
+
+// The quick step, in doubles but for three exact products: t = q + tl exactly as before, then
+// u = (t - c)/(1 + t c) as u0 + ul with the residual of u0 computed exactly (u within 2^-100), and
+// atan u = u0 + ul + u0 z (-1/3 + z/5 - z^2/7 + z^3/9) in doubles (cut-off and roundings below 2^-80 of u).
+// Needs both magnitudes within [2^-500, 2^500] (or n zero) so that the exact products are exact.
+DD atanQuick(double n, double d)
+{
+    const double q = n / d;
+    const DD p = twoProd(q, d);
+    const double tl = ((n - p.hi) - p.lo) / d;
+    const int j = static_cast<int>(q * 256.0 + 0.5);
+    const double c = j / 256.0;
+    const double num = q - c; // exact; the numerator is num + tl
+    const DD qc = twoProd(q, c);
+    const DD den1 = fastTwoSum(1.0, qc.hi);
+    const double dh = den1.hi, dl = den1.lo + qc.lo + tl * c; // the denominator 1 + t c = dh + dl
+    const double u0 = (num + tl) / dh;
+    const DD pu = twoProd(u0, dh);
+    const double ul = (((num - pu.hi) - pu.lo) + tl - u0 * dl) / dh;
+    const double z = u0 * u0;
+    const double poly = u0 * z * (-1.0 / 3.0 + z * (1.0 / 5.0 + z * (-1.0 / 7.0 + z * (1.0 / 9.0))));
+    const DD a = kAtanTable[j];
+    const DD s = fastTwoSum(a.hi, u0); // atan(j/256) > 2^-9 >= |u0| unless j is 0
+    return fastTwoSum(s.hi, s.lo + a.lo + ul + poly);
+}
+
+// offset +- phi for the four forms, offset in double-double, with one rounding of the tails.
+DD assembleQuick(DD phi, bool swapped, bool xNegative)
+{
+    if (!swapped && !xNegative)
+        return phi;
+    const DD offset = swapped ? kHalfPi : kPi;
+    const double sign = (swapped && xNegative) ? 1.0 : -1.0;
+    const DD s = twoSum(offset.hi, sign * phi.hi);
+    return fastTwoSum(s.hi, s.lo + offset.lo + sign * phi.lo);
 }
 
 // The quotient n/d in double-double; needs the products q d free of overflow and underflow to be exact.
@@ -140,6 +179,15 @@ DD atan2Fast(double y, double x)
     return assemble(atanOfQuotient(n, d), swapped, std::signbit(x));
 }
 
+DD atan2Quick(double y, double x)
+{
+    double n = std::abs(y), d = std::abs(x);
+    const bool swapped = n > d;
+    if (swapped)
+        std::swap(n, d);
+    return assembleQuick(atanQuick(n, d), swapped, std::signbit(x));
+}
+
 double atan2Slow(double y, double x)
 {
     double n = std::abs(y), d = std::abs(x);
@@ -171,6 +219,11 @@ double atan2(double y, double x)
         return std::copysign(swapped ? kHalfPi.hi : (xNegative ? kPi.hi : 0.0), y);
     if (!swapped && !xNegative && std::ilogb(n) - std::ilogb(d) < -56) // n/d < 2^-56
         return std::copysign(tinyQuotient(n, d), y);
+    if (d >= 0x1p-500 && d <= 0x1p500 && n >= 0x1p-500) {
+        const DD quick = assembleQuick(atanQuick(n, d), swapped, xNegative);
+        if (roundsSurely(quick, std::abs(quick.hi) * kQuickRelErr))
+            return std::copysign(quick.hi, y);
+    }
     const DD phi = atanOfQuotient(n, d);
     const DD r = assemble(phi, swapped, xNegative);
     if (roundsSurely(r, std::abs(r.hi) * kAtanRelErr))

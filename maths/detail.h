@@ -164,6 +164,15 @@ void sinCosWide(const Wide& r, Wide& s, Wide& c);
 // x = |x| > 0 finite, reduced: x = (4m + quadrant) pi/2 + (negative ? -r : r), 0 <= r <= pi/4, r within 2^-410.
 void reduceWide(double x, int& quadrant, bool& negative, Wide& r);
 
+// The quick first steps, mostly in plain doubles: their error bounds are relative (plus, for sin and cos, the
+// reduction's absolute error). sinCosQuick takes 2^-27 <= |x| < 2^20; atan2Quick takes what atan2Fast takes
+// with both arguments' magnitudes in [2^-500, 2^500] (or y zero).
+constexpr double kQuickRelErr = 0x1p-66;
+constexpr double kQuickAbsErr = 0x1p-99;
+DD sinQuick(double x);
+DD cosQuick(double x);
+DD atan2Quick(double y, double x);
+
 // The fast approximations, each with its error bound (see the .cpp files); exposed for the tests.
 constexpr double kSinCosRelErr = 0x1p-87; // relative error of sin/cos in double-double, before the absolute part
 constexpr double kSinCosAbsErr = 0x1p-135;

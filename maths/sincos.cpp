@@ -1,5 +1,8 @@
 // sin and cos, correctly rounded for every double.
 //
+// Three steps, each tried only when the one before cannot decide the rounding: a quick one mostly in
+// doubles (error bound 2^-66), the double-double one below, and the wide fixed point.
+//
 // Reduction: x = k pi/2 + r with |r| <= pi/4. For |x| < 2^20 by Cody and Waite's scheme with pi/2 in four
 // pieces (the first two of 33 bits, so k times them is exact): r in double-double within 2^-150 absolute
 // plus 2^-104 relative. Beyond, by the bits of 2/pi in the wide fixed point (reduceWide).
@@ -49,11 +52,60 @@ void sinCosSmall(DD r, DD& s, DD& c)
         s = neg(s);
 }
 
+// The integer nearest v, 0 <= v < 2^51: adding 1.5 2^52 leaves no fraction bits (round to nearest).
+inline double nearestInteger(double v)
+{
+    constexpr double kShift = 0x1.8p52;
+    return (v + kShift) - kShift;
+}
+
+// The quick step for 2^-27 <= |x| < 2^20, in doubles but for two exact products. The reduction keeps
+// k pi/2 to three pieces (within 2^-100 absolute); r = j/256 + b with b = bh + rl, and
+//   sin r = sa + ca b + ca (sin b - b) + sa (cos b - 1),  cos r = ca - sa b - sa (sin b - b) + ca (cos b - 1)
+// with the products ca bh or sa bh exact and the rest, all below 2^-19, in doubles (rounding below 2^-71
+// absolute, 2^-70 of the result), the Taylor series cut after b^5 and b^6 (below 2^-87).
+DD quickSinCos(double ax, bool wantCos, bool& minus)
+{
+    const double k = nearestInteger(ax * 0x1.45f306dc9c883p-1);
+    const double s1 = ax - k * kHalfPiPiece[0];
+    const DD r2 = twoSum(s1, -(k * kHalfPiPiece[1]));
+    DD r = twoSum(r2.hi, r2.lo - k * kHalfPiPiece[2]);
+    const int q = static_cast<int>(static_cast<int64_t>(k) & 3) + (wantCos ? 1 : 0);
+    const bool negative = r.hi < 0;
+    if (negative)
+        r = neg(r);
+    const bool useCos = q & 1;
+    minus = (q & 2) != 0;
+    if (!useCos && negative)
+        minus = !minus;
+    const int j = static_cast<int>(r.hi * 256.0 + 0.5);
+    const double bh = r.hi - j / 256.0; // exact
+    const double rl = r.lo;
+    const double z = bh * (bh + 2.0 * rl);                                                 // b^2
+    const double sinB3 = bh * z * (-1.0 / 6.0 + z * (1.0 / 120.0 - z * (1.0 / 5040.0)));   // sin b - b
+    const double cosBm1 = z * (-0.5 + z * (1.0 / 24.0 - z * (1.0 / 720.0)));             // cos b - 1
+    const DD sa = kSinTable[j], ca = kCosTable[j];
+    double lead, tail;
+    DD product;
+    if (!useCos) {
+        lead = sa.hi;
+        product = twoProd(ca.hi, bh);
+        tail = ca.hi * (sinB3 + rl) + sa.hi * cosBm1 + ca.lo * bh + sa.lo;
+    } else {
+        lead = ca.hi;
+        product = twoProd(-sa.hi, bh);
+        tail = ca.hi * cosBm1 - sa.hi * (sinB3 + rl) - sa.lo * bh + ca.lo;
+    }
+    const DD s = fastTwoSum(lead, product.hi); // |lead| > 2^-9 >= |product| unless lead is 0
+    const DD t = twoSum(s.hi, tail + product.lo);
+    return fastTwoSum(t.hi, t.lo + s.lo);
+}
+
 // r and the quadrant for x > 0, reduced in double-double.
 void reduceFast(double x, DD& r, int& quadrant)
 {
     if (x < 0x1p20) {
-        const double k = std::floor(x * 0x1.45f306dc9c883p-1 + 0.5); // 2/pi rounded
+        const double k = nearestInteger(x * 0x1.45f306dc9c883p-1); // times 2/pi rounded
         const double s1 = x - k * kHalfPiPiece[0];                    // exact: both products and the difference
         DD t = twoSum(s1, -(k * kHalfPiPiece[1]));
         t = sub(t, twoProd(k, kHalfPiPiece[2]));
@@ -108,6 +160,20 @@ double sinCosSlow(double x, bool wantCos)
     return (minus != negate) ? -out : out;
 }
 
+DD sinQuick(double x)
+{
+    bool minus;
+    const DD y = quickSinCos(std::abs(x), false, minus);
+    return (minus != (x < 0)) ? neg(y) : y;
+}
+
+DD cosQuick(double x)
+{
+    bool minus;
+    const DD y = quickSinCos(std::abs(x), true, minus);
+    return minus ? neg(y) : y;
+}
+
 DD sinFast(double x)
 {
     const double ax = std::abs(x);
@@ -136,6 +202,11 @@ double sin(double x)
         return x - x; // NaN for NaN and for the infinities
     if (std::abs(x) < 0x1p-26)
         return x; // sin x lies within a third of an ulp below |x|: keeps signed zeros and subnormals
+    if (std::abs(x) < 0x1p20) {
+        const detail::DD q = detail::sinQuick(x);
+        if (detail::roundsSurely(q, std::abs(q.hi) * detail::kQuickRelErr + detail::kQuickAbsErr))
+            return q.hi;
+    }
     const detail::DD y = detail::sinFast(x);
     if (detail::roundsSurely(y, std::abs(y.hi) * detail::kSinCosRelErr + detail::kSinCosAbsErr))
         return y.hi;
@@ -148,6 +219,11 @@ double cos(double x)
         return x - x;
     if (std::abs(x) < 0x1p-27)
         return 1.0; // 1 - x^2/2 is within a quarter ulp below 1
+    if (std::abs(x) < 0x1p20) {
+        const detail::DD q = detail::cosQuick(x);
+        if (detail::roundsSurely(q, std::abs(q.hi) * detail::kQuickRelErr + detail::kQuickAbsErr))
+            return q.hi;
+    }
     const detail::DD y = detail::cosFast(x);
     if (detail::roundsSurely(y, std::abs(y.hi) * detail::kSinCosRelErr + detail::kSinCosAbsErr))
         return y.hi;

@@ -422,7 +422,7 @@ TEST(Maths, FastPathsStayWithinTheirErrorBounds)
     using namespace crmath::detail;
     mpfr_t x, y, r, approx;
     mpfr_inits2(200, x, y, r, approx, static_cast<mpfr_ptr>(nullptr));
-    double worst[4] = {};
+    double worst[4] = {}, worstQuick[3] = {};
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (int i = 0; i < 40000 / kScale; ++i) {
@@ -451,11 +451,19 @@ TEST(Maths, FastPathsStayWithinTheirErrorBounds)
             }
             if (std::abs(a) < 0x1p-26 && f != 0 && f != 3)
                 continue;
-            mpfr_set_d(approx, v.hi, MPFR_RNDN);
-            mpfr_add_d(approx, approx, v.lo, MPFR_RNDN);
-            mpfr_sub(approx, approx, r, MPFR_RNDN);
-            mpfr_div(approx, approx, r, MPFR_RNDN);
-            worst[f] = std::max(worst[f], std::abs(mpfr_get_d(approx, MPFR_RNDN)));
+            auto relativeError = [&](DD w) {
+                mpfr_set_d(approx, w.hi, MPFR_RNDN);
+                mpfr_add_d(approx, approx, w.lo, MPFR_RNDN);
+                mpfr_sub(approx, approx, r, MPFR_RNDN);
+                mpfr_div(approx, approx, r, MPFR_RNDN);
+                return std::abs(mpfr_get_d(approx, MPFR_RNDN));
+            };
+            worst[f] = std::max(worst[f], relativeError(v));
+            if (f < 3) {
+                // The quick steps: sin and cos below 2^20, atan2 in the moderate range these arguments lie in.
+                const DD quick = f == 0 ? atan2Quick(std::abs(a), b) : f == 1 ? sinQuick(a) : cosQuick(a);
+                worstQuick[f] = std::max(worstQuick[f], relativeError(quick));
+            }
         }
     }
     mpfr_clears(x, y, r, approx, static_cast<mpfr_ptr>(nullptr));
@@ -464,10 +472,14 @@ TEST(Maths, FastPathsStayWithinTheirErrorBounds)
     EXPECT_LT(worst[1], kSinCosRelErr * 0x1p-6) << std::log2(worst[1]);
     EXPECT_LT(worst[2], kSinCosRelErr * 0x1p-6) << std::log2(worst[2]);
     EXPECT_LT(worst[3], kHypotRelErr * 0x1p-3) << std::log2(worst[3]);
+    for (double w : worstQuick)
+        EXPECT_LT(w, kQuickRelErr * 0x1p-3) << std::log2(w);
     EXPECT_GT(worst[1], 0.0); // the measurement measured something
     const char* names[4] = {"atan2", "sin", "cos", "hypot"};
     for (int f = 0; f < 4; ++f)
         RecordProperty(std::string("log2_worst_error_") + names[f], std::to_string(std::log2(worst[f])));
+    for (int f = 0; f < 3; ++f)
+        RecordProperty(std::string("log2_worst_quick_error_") + names[f], std::to_string(std::log2(worstQuick[f])));
 }
 
 } // namespace
