@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The layers point down only: the simulation (core, wall, body, climbing) includes nothing of the settings
+# The layers point down only: the maths library includes nothing of the program; the simulation (core, wall, body, climbing) includes nothing of the settings
 # store, the drawing, the shell or any toolkit and never branches on the platform; the drawing includes nothing
 # of the shell; core includes nothing but itself.
 set -u
@@ -7,6 +7,7 @@ cd "$1"
 failures=0
 # folder, then the pattern its includes must not match
 rules=(
+  'maths|#include +["<](core|wall|body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
   'core|#include +["<](wall|body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
   'wall|#include +["<](body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
   'body|#include +["<](wall|climbing|settings|render|shell|platform|resources)/|#include +<Q'
@@ -23,7 +24,7 @@ for rule in "${rules[@]}"; do
     failures=$((failures + 1))
   fi
 done
-platform=$(grep -rnE '^#if(def|ndef)? .*(_WIN32|__linux__|__APPLE__|Q_OS_)' core wall body climbing --include='*.h' --include='*.cpp')
+platform=$(grep -rnE '^#if(def|ndef)? .*(_WIN32|__linux__|__APPLE__|Q_OS_)' maths core wall body climbing --include='*.h' --include='*.cpp')
 if [ -n "$platform" ]; then
   echo "FAIL: the simulation branches on the platform:"
   echo "$platform"
