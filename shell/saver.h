@@ -23,7 +23,7 @@ public:
     ~Saver() override;
 
     // Window creation: the first route on a client rectangle of width by height client pixels. False when the
-    // route could not be made.
+    // screen or the route could not be made; the saver has then said why and ends the program (status 1).
     bool create(int32_t width, int32_t height, double pixelRatio);
     // The client rectangle is changing: once it has kept one size for a moment, the route restarts on it.
     void sizeChanged(int32_t width, int32_t height, double pixelRatio);
@@ -43,6 +43,9 @@ signals:
     void screenChanged(const QRect& area);
 
 private:
+    bool makeScreen(int32_t width, int32_t height, double pixelRatio);
+    bool traceHolds();
+    void endForFailure(const std::string& message);
     void tick();
     void nextFrame();
     void repaintFully();
@@ -60,4 +63,5 @@ private:
     int32_t pendingHeight_ = 0;
     double pendingRatio_ = 1.0;
     int64_t turnNumber_ = 0;
+    bool failed_ = false;
 };
