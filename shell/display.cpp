@@ -36,14 +36,21 @@ bool canOpenDisplay(std::string& reason)
 
 namespace {
 
-// The toolkit's messages while it starts: held back; its fatal error, that it could not reach the display,
-// becomes the program's one line and status 1.
-void startupMessage(QtMsgType type, const QMessageLogContext&, const QString&)
+bool displayRefused = false;
+
+// The toolkit's messages while it starts: held back; its fatal error (usually that it could not reach the
+// display) becomes the program's one line and status 1.
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    if (message.contains(QLatin1String("connect to display")))
+        displayRefused = true;
     if (type != QtFatalMsg)
         return;
     const char* display = std::getenv("DISPLAY");
-    reportError("cannot open display " + quotedText(display ? display : ""));
+    if (displayRefused)
+        reportError("cannot open display " + quotedText(display ? display : ""));
+    else
+        reportError("the toolkit cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString());
     _exit(1);
 }
 

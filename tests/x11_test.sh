@@ -323,8 +323,12 @@ test_limits() {
   expect_refused 1 --window-id "${window_of[wide]}" --settings "$work/none.conf"
   grep -q 'too large' "$work/err" || fail "limits: a window too large from the start: $(cat "$work/err")"
 
-  # Each mode connects to the display once: no connection to look, then another to draw.
+  # A trace that cannot be written ends the drawing modes too, with one line and status 1.
   probe_command pane resize 400 300
+  expect_refused 1 --window-id "${window_of[pane]}" --trace /dev/full --settings "$work/none.conf"
+  grep -q "trace to '/dev/full': No space left on device" "$work/err" || fail "limits: trace on /dev/full: $(cat "$work/err")"
+
+  # Each mode connects to the display once: no connection to look, then another to draw.
   local mode
   for mode in --root "--window-id ${window_of[pane]}" --window; do
     # shellcheck disable=SC2086
