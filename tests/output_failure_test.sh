@@ -125,7 +125,10 @@ timeout 20 "$program" --headless --turns 50 --seed 3 --settings "$work/pipe.conf
   >/dev/null 2>"$work/err" || fail "a pipe as the settings file: status $?: $(cat "$work/err")"
 grep -q '"size":5,"holdspacing":5' "$work/pipe.jsonl" || fail "a pipe as the settings file did not give the defaults"
 truncate -s 6G "$work/huge.conf"
-(ulimit -v 1500000 && timeout 20 "$program" --headless --turns 50 --seed 3 --settings "$work/huge.conf" \
+# AddressSanitizer reserves terabytes of address space for itself: there the limit cannot be set.
+limit=1500000
+ldd "$program" 2>/dev/null | grep -q libasan && limit=unlimited
+(ulimit -v "$limit" && timeout 20 "$program" --headless --turns 50 --seed 3 --settings "$work/huge.conf" \
   --trace "$work/huge.jsonl" >/dev/null 2>"$work/err") || fail "a huge settings file: status $?: $(cat "$work/err")"
 grep -q '"size":5,"holdspacing":5' "$work/huge.jsonl" || fail "a huge settings file did not give the defaults"
 printf 'size=3\nholdspacing=7\n' >"$work/plain.conf"
