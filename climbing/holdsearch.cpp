@@ -7,6 +7,16 @@
 namespace {
 
 constexpr int32_t kProbeSlot = 5;
+// On walls up to this tall a candidate must lie above this line, as it always has: their climbs stay as they
+// were, including the rare crack end or hold below the ground that lies past it.
+constexpr int32_t kLowestCandidateOnShortWalls = 10000;
+
+// The search's starting best: a candidate must lie above it. Taller walls have holds at and below 10000, so
+// there every candidate counts, however low.
+int32_t searchFloor(const World& world)
+{
+    return world.client.bottom <= kLowestCandidateOnShortWalls ? kLowestCandidateOnShortWalls : INT32_MAX;
+}
 
 // Where the limb is now: its record's point, or off the wall for a free hand or a foot on the ground.
 Point currentSpot(const World& world, int32_t limb)
@@ -97,7 +107,7 @@ int32_t findBestHold(World& world, Point limitPoint, int32_t& bestY, HeightLimit
     const int32_t probeSlot = scratchSlot(world, kProbeSlot);
     const Point current = currentSpot(world, limb);
     const ReachFilter reach(world, pose, limb);
-    int32_t best = kNoHeight;
+    int32_t best = searchFloor(world);
     int32_t result = -1;
 
     for (int32_t i = 0; i < world.crackCount; ++i) {

@@ -56,7 +56,7 @@ bool recentlyMade(const World& world, int32_t key)
 
 void resetGainHistory(World& world)
 {
-    std::fill(world.gainHistory, world.gainHistory + 5, kNoHeight);
+    std::fill(world.gainHistory, world.gainHistory + 5, kNoGainYet);
 }
 
 } // namespace

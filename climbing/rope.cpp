@@ -10,9 +10,9 @@ constexpr int32_t kCleanSlot = 6;
 constexpr int32_t kMostAnchorsWhileLeading = 10;
 
 // A search result a hand can clip: found, and not above the top edge of the screen.
-bool usable(int32_t bestY)
+bool usable(int32_t index, int32_t bestY)
 {
-    return bestY >= 0 && bestY != kNoHeight;
+    return index >= 0 && bestY >= 0;
 }
 
 // The leader clips the rope into the best crack end point a hand reaches, if it is far enough above the last one.
@@ -24,10 +24,11 @@ int32_t clip(World& world, const Pose& pose)
                                       Candidates::CracksOnly, pose, leftPoint);
     const int32_t right = findBestHold(world, pose.rightShoulder, rightY, HeightLimit::None, RightHand,
                                        Candidates::CracksOnly, pose, rightPoint);
-    if (!usable(leftY) && !usable(rightY))
+    const bool leftUsable = usable(left, leftY), rightUsable = usable(right, rightY);
+    if (!leftUsable && !rightUsable)
         return 0;
     // With both usable the right hand clips unless the left hand's point is strictly higher.
-    const bool useLeft = !usable(rightY) || (usable(leftY) && leftPoint.y < rightPoint.y);
+    const bool useLeft = !rightUsable || (leftUsable && leftPoint.y < rightPoint.y);
     const int32_t hand = useLeft ? LeftHand : RightHand;
     const int32_t index = useLeft ? left : right;
     const Hold clipPoint = useLeft ? leftPoint : rightPoint;

@@ -98,7 +98,8 @@ using CrackTable = std::unique_ptr<Crack[], TableFree>;
 
 constexpr int32_t kScratchSlots = 8;
 constexpr int32_t kAnchorRoom = 12;
-constexpr int32_t kNoHeight = 10000;
+// The gain history's value for "no move yet": large enough that a fresh history never looks stalled.
+constexpr int32_t kNoGainYet = 10000;
 constexpr int32_t kFreeHand = -1;
 // The climbing figure's stamina at the start of a route and of the second.
 constexpr int32_t kFullStamina = 200;
@@ -119,7 +120,7 @@ struct World {
     int32_t clipHand = 0;
     int32_t clippedLastTurn = 0;
     int32_t recentMoves[6] = {};
-    int32_t gainHistory[5] = {kNoHeight, kNoHeight, kNoHeight, kNoHeight, kNoHeight};
+    int32_t gainHistory[5] = {kNoGainYet, kNoGainYet, kNoGainYet, kNoGainYet, kNoGainYet};
     int32_t gainHistoryIndex = 0;
 
     LimbAssignment belayerAssignment;

@@ -37,6 +37,8 @@ Surface::Surface(Rect area, double pixelRatio)
     const int32_t deviceWidth = static_cast<int32_t>(std::ceil((area_.right - area_.left) * pixelRatio_));
     const int32_t deviceHeight = static_cast<int32_t>(std::ceil((area_.bottom - area_.top) * pixelRatio_));
     image_ = QImage(std::max(deviceWidth, 1), std::max(deviceHeight, 1), QImage::Format_ARGB32_Premultiplied);
+    if (image_.isNull())
+        return;
     image_.setDevicePixelRatio(pixelRatio_);
     image_.fill(Qt::black);
     painter_ = std::make_unique<QPainter>(&image_);

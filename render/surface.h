@@ -29,7 +29,8 @@ inline constexpr Pen kWhitePen = {0xFFFFFF, 1, true};
 class Surface {
 public:
     // A surface covering `area` of the client rectangle, drawn in client coordinates; pixelRatio device pixels
-    // per client pixel.
+    // per client pixel. When its picture cannot be made (too large for the memory or for the toolkit) image() is
+    // null and nothing may be drawn on it.
     explicit Surface(Rect area, double pixelRatio = 1.0);
     ~Surface();
     Surface(const Surface&) = delete;

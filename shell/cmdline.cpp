@@ -1,6 +1,7 @@
 #include "shell/cmdline.h"
 
 #include "core/settings.h"
+#include "shell/message.h"
 
 #include <charconv>
 
@@ -68,7 +69,7 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
         else if (name.size() > 1 && name[0] == '-')
             name = name.substr(1);
         else {
-            error = "unexpected argument '" + args[i] + "'";
+            error = "unexpected argument " + quotedText(args[i]);
             return false;
         }
         if (const size_t eq = name.find('='); eq != std::string::npos) {
@@ -103,7 +104,7 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
                                 name == "turns" || name == "geometry" || name == "frames" || name == "size" ||
                                 name == "holdspacing";
         if (!takesValue) {
-            error = "unknown option '" + args[i] + "' (see --help)";
+            error = "unknown option " + quotedText(args[i]) + " (see --help)";
             return false;
         }
         if (!hasInlineValue) {
@@ -116,39 +117,39 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
         int64_t number = 0;
         if (name == "window-id") {
             if (!parseWindowId(value, options.windowId)) {
-                error = "bad window id '" + value + "': give a decimal number or 0x and hex digits";
+                error = "bad window id " + quotedText(value) + ": give a decimal number or 0x and hex digits";
                 return false;
             }
             windowIdGiven = true;
         } else if (name == "seed") {
             if (!parseWhole(value, 1, INT32_MAX, 10, number)) {
-                error = "bad seed '" + value + "': give a whole number from 1 to 2147483647";
+                error = "bad seed " + quotedText(value) + ": give a whole number from 1 to 2147483647";
                 return false;
             }
             options.seed = number;
         } else if (name == "turns") {
             if (!parseWhole(value, 1, INT32_MAX, 10, number)) {
-                error = "bad number of turns '" + value + "': give a whole number from 1 to 2147483647";
+                error = "bad number of turns " + quotedText(value) + ": give a whole number from 1 to 2147483647";
                 return false;
             }
             options.turns = number;
             headlessOnlyGiven = true;
         } else if (name == "geometry") {
             if (!parseGeometry(value, options.width, options.height)) {
-                error = "bad geometry '" + value + "': give WIDTHxHEIGHT, each from 1 to 16384";
+                error = "bad geometry " + quotedText(value) + ": give WIDTHxHEIGHT, each from 1 to 16384";
                 return false;
             }
             headlessOnlyGiven = true;
         } else if (name == "size") {
             if (!parseWhole(value, kMinSize, kMaxSize, 10, number)) {
-                error = "bad --size '" + value + "': give a whole number from 3 to 6";
+                error = "bad --size " + quotedText(value) + ": give a whole number from 3 to 6";
                 return false;
             }
             options.size = static_cast<int32_t>(number);
             drawingOnlyGiven = true;
         } else if (name == "holdspacing") {
             if (!parseWhole(value, kMinHoldSpacing, kMaxHoldSpacing, 10, number)) {
-                error = "bad --holdspacing '" + value + "': give a whole number from 4 to 7";
+                error = "bad --holdspacing " + quotedText(value) + ": give a whole number from 4 to 7";
                 return false;
             }
             options.holdSpacing = static_cast<int32_t>(number);

@@ -1,9 +1,11 @@
 #include "shell/display.h"
 
+#include "shell/message.h"
+
 #include <QDir>
 #include <QLibraryInfo>
 #include <cstdlib>
-#include <xcb/xcb.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +30,33 @@ bool canOpenDisplay(std::string& reason)
         reason = "no display (DISPLAY is not set); --headless runs without one";
         return false;
     }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!opened)
-        reason = std::string("cannot open display '") + display + "'";
-    return opened;
+    // Whether the display can be reached is the toolkit's first connection to tell: see holdToolkitMessages.
+    return true;
+}
+
+namespace {
+
+bool displayRefused = false;
+
+// The toolkit's messages while it starts: held back; its fatal error (usually that it could not reach the
+// display) becomes the program's one line and status 1.
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("connect to display")))
+        displayRefused = true;
+    if (type != QtFatalMsg)
+        return;
+    const char* display = std::getenv("DISPLAY");
+    if (displayRefused)
+        reportError("cannot open display " + quotedText(display ? display : ""));
+    else
+        reportError("the toolkit cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString());
+    _exit(1);
+}
+
+} // namespace
+
+void holdToolkitMessages(bool hold)
+{
+    qInstallMessageHandler(hold ? startupMessage : nullptr);
 }

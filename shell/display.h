@@ -3,5 +3,10 @@
 
 #include <string>
 
-// True when the toolkit will find a display; otherwise false with the reason.
+// True when there is a display for the toolkit to find; otherwise false with the reason. Nothing connects to it
+// here: the toolkit's connection is the program's only one.
 bool canOpenDisplay(std::string& reason);
+
+// While the toolkit starts (hold true, until hold false), its messages are held back, and its failure to reach
+// the display ends the program with one line and status 1.
+void holdToolkitMessages(bool hold);

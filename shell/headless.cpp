@@ -1,11 +1,51 @@
 #include "shell/headless.h"
 
 #include "climbing/turn.h"
+#include "shell/message.h"
 #include "shell/routesource.h"
 #include "wall/route.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void noteStopSignal(int signal)
+{
+    stopSignal = signal;
+}
+
+const char* signalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+// The first output failure of the run, printed; true when there was one.
+bool reportedOutputFailure(const TraceWriter& trace, const FrameDrawing* drawing)
+{
+    std::string failure = trace.failed() ? trace.failure() : "";
+    if (failure.empty() && drawing && drawing->failure)
+        failure = drawing->failure();
+    if (!failure.empty())
+        reportError(failure);
+    return !failure.empty();
+}
+
+} // namespace
+
+void stopHeadlessRunsOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 std::string summaryLine(const RunSummary& s)
 {
@@ -13,6 +53,8 @@ std::string summaryLine(const RunSummary& s)
     std::snprintf(line, sizeof line, "turns %lld routes %d tops %lld seconds %lld falls %lld elapsed %.2f s",
                   static_cast<long long>(s.turns), s.routes, static_cast<long long>(s.tops),
                   static_cast<long long>(s.seconds), static_cast<long long>(s.falls), s.elapsedSeconds);
+    if (s.interruptedBy)
+        return std::string(line) + ", interrupted by " + signalName(s.interruptedBy);
     return line;
 }
 
@@ -24,7 +66,8 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
     world.routeSource = &routeSource;
     world.client = {0, 0, options.width, options.height};
     if (!startRoute(world)) {
-        std::fprintf(stderr, "vellomar: not enough memory for a %dx%d wall\n", options.width, options.height);
+        reportError("not enough memory for a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                    " wall");
         return 1;
     }
     // A full paint of the new wall; without drawing, only what it does to the world.
@@ -36,11 +79,16 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
     };
     trace.writeRoute(world);
     paintFull();
+    if (reportedOutputFailure(trace, drawing))
+        return 1;
 
-    for (int64_t turn = 1; turn <= options.turns; ++turn) {
+    int64_t turn = 1;
+    for (; turn <= options.turns && !stopSignal; ++turn) {
         TurnMove move;
         TurnResult result;
         const bool ran = drawing ? drawing->animateTurn(world, move, result) : runTurn(world, move, result);
+        if (reportedOutputFailure(trace, drawing))
+            return 1;
         if (!ran)
             continue;
         summary.falls += result.falls;
@@ -51,8 +99,11 @@ int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* 
         trace.writeAfterTurn(world, turn, move, result);
         if (result.outcome == Outcome::Restart && world.holds)
             paintFull();
+        if (reportedOutputFailure(trace, drawing))
+            return 1;
     }
-    summary.turns = options.turns;
+    summary.turns = turn - 1;
+    summary.interruptedBy = stopSignal;
     summary.routes = world.routeNumber;
     summary.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return 0;

@@ -14,6 +14,8 @@ struct RunSummary {
     int64_t seconds = 0;
     int64_t falls = 0;
     double elapsedSeconds = 0;
+    // The signal that cut the run short, or 0.
+    int interruptedBy = 0;
 };
 
 std::string summaryLine(const RunSummary& summary);
@@ -23,7 +25,14 @@ std::string summaryLine(const RunSummary& summary);
 struct FrameDrawing {
     std::function<void(World&)> paintFull;
     std::function<bool(World&, TurnMove&, TurnResult&)> animateTurn;
+    // Empty while every picture was written; else the one-line message saying which could not be and why.
+    std::function<std::string()> failure;
 };
 
-// Runs the turns; 0 on success, 1 when a route could not be made.
+// From now on SIGTERM and SIGINT end a headless run after the turn in hand instead of at once, and a closed
+// pipe is an error to report rather than a signal.
+void stopHeadlessRunsOnSignals();
+
+// Runs the turns; 0 when they ran (all of them, or those before a signal: summary.interruptedBy says), 1 when
+// a route could not be made or a record or picture could not be written (the one line is printed).
 int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary);

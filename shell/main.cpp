@@ -4,6 +4,7 @@
 #include "shell/display.h"
 #include "shell/frames.h"
 #include "shell/headless.h"
+#include "shell/message.h"
 #include "shell/routesource.h"
 #include "shell/saver.h"
 #include "shell/saverwindow.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-// The daemon ends a saver with SIGTERM: it ends at once. Every trace line is already written.
+// The daemon ends a saver with SIGTERM: it ends at once. Every trace line is already written whole.
 void endAtOnce(int)
 {
     _exit(0);
@@ -43,14 +44,59 @@ void provideRuntimeFolder()
 
 int refuse(const std::string& message)
 {
-    std::fprintf(stderr, "vellomar: %s\n", message.c_str());
+    reportError(message);
     return 2;
+}
+
+std::string traceName(const Options& options)
+{
+    return options.traceFile == "-" ? "standard output" : quotedText(options.traceFile);
+}
+
+// The end of a headless run: the trace closed, the summary on standard output (standard error when the trace
+// is standard output), and the status: 128 plus the signal for a run cut short.
+int finishHeadless(TraceWriter& trace, const RunSummary& summary)
+{
+    if (!trace.close()) {
+        reportError(trace.failure());
+        return 1;
+    }
+    const int out = trace.toStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+    std::string reason;
+    if (!writeLine(out, summaryLine(summary), reason)) {
+        reportError(std::string("cannot write the summary to ") +
+                    (out == STDOUT_FILENO ? "standard output: " : "standard error: ") + reason);
+        return 1;
+    }
+    return summary.interruptedBy ? 128 + summary.interruptedBy : 0;
+}
+
+int runHeadlessMode(const Options& options, TraceWriter& trace, int argc, char** argv)
+{
+    stopHeadlessRunsOnSignals();
+    // Pictures need fonts and images but no display: Qt's offscreen platform.
+    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<FrameDrawing> frames;
+    if (options.framesDir.empty()) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        std::string error;
+        frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
+        if (!frames)
+            return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
+    }
+    RunSummary summary;
+    const int status = runHeadless(options, trace, frames.get(), summary);
+    return status != 0 ? status : finishHeadless(trace, summary);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    guardStandardStreams();
     Options options;
     std::string error;
     if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error))
@@ -63,53 +109,47 @@ int main(int argc, char** argv)
         std::puts("vellomar " VELLOMAR_VERSION);
         return 0;
     }
-    std::signal(SIGTERM, endAtOnce);
     provideRuntimeFolder();
     StoreRouteSource routeSource(options);
+    // Only checked here: the file is created at the first record, once every argument has been accepted.
     TraceWriter trace;
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
-        return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
+        return refuse("cannot write the trace to " + traceName(options) + ": " + error);
+    if (options.mode == Mode::Headless)
+        return runHeadlessMode(options, trace, argc, argv);
 
-    if (options.mode == Mode::Headless) {
-        // Pictures need fonts and images but no display: Qt's offscreen platform.
-        std::unique_ptr<QCoreApplication> app;
-        std::unique_ptr<FrameDrawing> frames;
-        if (options.framesDir.empty()) {
-            app = std::make_unique<QCoreApplication>(argc, argv);
-        } else {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            app = std::make_unique<QGuiApplication>(argc, argv);
-            frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
-            if (!frames)
-                return refuse("cannot write frames to '" + options.framesDir + "': " + error);
-        }
-        RunSummary summary;
-        const int status = runHeadless(options, trace, frames.get(), summary);
-        if (status == 0)
-            std::printf("%s\n", summaryLine(summary).c_str());
-        return status;
-    }
+    std::signal(SIGTERM, endAtOnce);
     if (!canOpenDisplay(error)) {
-        std::fprintf(stderr, "vellomar: %s\n", error.c_str());
+        reportError(error);
         return 1;
     }
     if (options.mode == Mode::Config) {
+        holdToolkitMessages(true);
         QApplication app(argc, argv);
+        holdToolkitMessages(false);
         World world;
         runConfigureDialog(options.settingsFile, world.customColours);
         return 0;
     }
     if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
         uint32_t windowId = options.windowId;
-        if (options.mode == Mode::Root && !rootTargetWindow(windowId, error))
+        if (options.mode == Mode::Root && !namedRootTarget(windowId, error))
             return refuse(error);
         // Another program's window is an X11 window, also under Wayland.
         qputenv("QT_QPA_PLATFORM", "xcb");
+        holdToolkitMessages(true);
         QGuiApplication app(argc, argv);
+        holdToolkitMessages(false);
+        if (windowId == 0 && (windowId = rootWindowOfDisplay()) == 0) {
+            reportError("cannot find the root window of the display");
+            return 1;
+        }
         Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
         return runInX11Window(saver, windowId);
     }
+    holdToolkitMessages(true);
     QGuiApplication app(argc, argv);
+    holdToolkitMessages(false);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
     Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
     const bool fullscreen = options.mode == Mode::Fullscreen;

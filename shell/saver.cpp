@@ -2,7 +2,12 @@
 
 #include "climbing/turn.h"
 #include "render/fps.h"
+#include "shell/cmdline.h"
+#include "shell/message.h"
 #include "wall/route.h"
+
+#include <QCoreApplication>
+#include <cmath>
 
 namespace {
 
@@ -44,19 +49,66 @@ const QImage& Saver::screen() const
     return screen_ ? screen_->image() : none;
 }
 
+// The saver's picture of the client rectangle. A window larger than the saver draws on (the headless runner's
+// largest side), or whose picture does not fit in memory, ends the saver with one line: it is never left black.
+bool Saver::makeScreen(int32_t width, int32_t height, double pixelRatio)
+{
+    const double deviceWidth = std::ceil(width * pixelRatio), deviceHeight = std::ceil(height * pixelRatio);
+    const std::string size = std::to_string(int64_t(deviceWidth)) + "x" + std::to_string(int64_t(deviceHeight));
+    screen_.reset();
+    if (deviceWidth > kMaxClientSide || deviceHeight > kMaxClientSide) {
+        endForFailure("the window is too large to draw in: " + size + " pixels, and each side can be at most " +
+                      std::to_string(kMaxClientSide));
+        return false;
+    }
+    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
+    if (screen_->image().isNull()) {
+        screen_.reset();
+        endForFailure("not enough memory for the picture of a " + size + " window");
+        return false;
+    }
+    return true;
+}
+
 bool Saver::create(int32_t width, int32_t height, double pixelRatio)
 {
     world_.client = {0, 0, std::max(width, 1), std::max(height, 1)};
-    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
-    if (!startRoute(world_))
+    if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
         return false;
+    if (!startRoute(world_)) {
+        endForFailure("not enough memory for a " + std::to_string(world_.client.right) + "x" +
+                      std::to_string(world_.client.bottom) + " wall");
+        return false;
+    }
     if (settings_.trace)
         settings_.trace->writeRoute(world_);
+    if (!traceHolds())
+        return false;
     turnTimer_.start();
     if (frameRate_)
         frameRateTimer_.start();
     repaintFully();
     return true;
+}
+
+// A trace that can no longer be written ends the saver, as it ends a headless run.
+bool Saver::traceHolds()
+{
+    if (!settings_.trace || !settings_.trace->failed())
+        return true;
+    endForFailure(settings_.trace->failure());
+    return false;
+}
+
+// One line, the saver stopped, and the program ends with status 1 as soon as its event loop runs.
+void Saver::endForFailure(const std::string& message)
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    reportError(message);
+    destroy();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 void Saver::sizeChanged(int32_t width, int32_t height, double pixelRatio)
@@ -71,17 +123,19 @@ void Saver::resize(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (screen_ && width == world_.client.right && height == world_.client.bottom &&
-        pixelRatio == screen_->pixelRatio())
+    if (failed_ || (screen_ && width == world_.client.right && height == world_.client.bottom &&
+                    pixelRatio == screen_->pixelRatio()))
         return;
     turn_.abandon();
     frameTimer_.stop();
     world_.client = {0, 0, width, height};
-    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
+    if (!makeScreen(width, height, pixelRatio))
+        return;
     // The route restarts as a turn's restart does.
     if (restartRoute(world_) && settings_.trace)
         settings_.trace->writeRoute(world_);
-    followNewRoute();
+    if (traceHolds())
+        followNewRoute();
 }
 
 void Saver::destroy()
@@ -106,6 +160,8 @@ void Saver::followNewRoute()
 
 void Saver::repaintFully()
 {
+    if (!screen_)
+        return;
     paintFull(world_, *screen_, art_);
     showFrameRate({world_.client});
     emit screenChanged(qrectOf(world_.client));
@@ -164,6 +220,8 @@ void Saver::nextFrame()
     const TurnResult result = turn_.finish(world_);
     if (settings_.trace)
         settings_.trace->writeAfterTurn(world_, turnNumber_, move, result);
+    if (!traceHolds())
+        return;
     if (result.outcome == Outcome::Restart)
         followNewRoute();
 }

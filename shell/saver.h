@@ -26,7 +26,7 @@ public:
     ~Saver() override;
 
     // Window creation: the first route on a client rectangle of width by height client pixels. False when the
-    // route could not be made.
+    // screen or the route could not be made; the saver has then said why and ends the program (status 1).
     bool create(int32_t width, int32_t height, double pixelRatio);
     // The client rectangle is changing: once it has kept one size for a moment, the route restarts on it.
     void sizeChanged(int32_t width, int32_t height, double pixelRatio);
@@ -46,6 +46,9 @@ signals:
     void screenChanged(const QRect& area);
 
 private:
+    bool makeScreen(int32_t width, int32_t height, double pixelRatio);
+    bool traceHolds();
+    void endForFailure(const std::string& message);
     void tick();
     void nextFrame();
     void repaintFully();
@@ -69,4 +72,5 @@ private:
     std::unique_ptr<FrameRateMeter> frameRate_;
     FrameRate lastRate_;
     QTimer frameRateTimer_;
+    bool failed_ = false;
 };

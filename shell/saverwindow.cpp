@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <cstdio>
 
 namespace {
 
@@ -60,8 +59,8 @@ void SaverWindow::exposeEvent(QExposeEvent* event)
 {
     if (!created_ && isExposed()) {
         created_ = true;
+        // A saver that cannot start has said why.
         if (!saver_.create(width(), height(), devicePixelRatio())) {
-            std::fprintf(stderr, "vellomar: not enough memory for a %dx%d wall\n", width(), height());
             closeSaver(1);
             return;
         }

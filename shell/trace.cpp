@@ -1,10 +1,14 @@
 #include "shell/trace.h"
 
+#include "shell/message.h"
 #include "wall/route.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,40 +99,108 @@ const char* outcomeName(Outcome o)
 
 } // namespace
 
+namespace {
+
+// Why a file could not be created or written at path, found without creating or changing anything; empty when
+// it can be.
+std::string whyNotWritable(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::strerror(EISDIR);
+        return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+    }
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return std::strerror(ENOTDIR);
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
+} // namespace
+
 bool TraceWriter::open(const std::string& path, std::string& reason)
 {
-    if (path == "-") {
-        file_ = stdout;
-        return true;
-    }
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        reason = std::strerror(errno);
+    reason = path == "-" ? (standardStreamWasClosed(STDOUT_FILENO) ? std::strerror(EBADF) : "")
+                         : whyNotWritable(path);
+    if (!reason.empty())
         return false;
-    }
-    ownsFile_ = true;
+    path_ = path;
     return true;
+}
+
+bool TraceWriter::ensureOpen()
+{
+    if (fd_ >= 0)
+        return true;
+    if (toStandardOutput()) {
+        fd_ = STDOUT_FILENO;
+    } else {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            fail(errno);
+            return false;
+        }
+        ownsFd_ = true;
+    }
+    struct stat info {};
+    // A plain file opened for appending cannot be cut back safely: its start is not ours to know.
+    plainFile_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && !(fcntl(fd_, F_GETFL) & O_APPEND);
+    return true;
+}
+
+void TraceWriter::fail(int error)
+{
+    const std::string name = toStandardOutput() ? "standard output" : quotedText(path_);
+    failure_ = "cannot write the trace to " + name + ": " + std::strerror(error);
+}
+
+bool TraceWriter::close()
+{
+    if (ownsFd_ && ::close(fd_) != 0 && !failed())
+        fail(errno);
+    ownsFd_ = false;
+    fd_ = -1;
+    return !failed();
 }
 
 TraceWriter::~TraceWriter()
 {
-    if (ownsFile_)
-        std::fclose(file_);
-    else if (file_)
-        std::fflush(file_);
+    close();
 }
 
 void TraceWriter::flushLine()
 {
     line_ += '\n';
-    std::fwrite(line_.data(), 1, line_.size(), file_);
-    std::fflush(file_);
+    if (ensureOpen()) {
+        const off_t lineStart = plainFile_ ? lseek(fd_, 0, SEEK_CUR) : -1;
+        size_t written = 0;
+        while (written < line_.size()) {
+            const ssize_t n = ::write(fd_, line_.data() + written, line_.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : ENOSPC;
+                // The part of the line that went out is taken back: the trace ends with its last whole line.
+                if (lineStart >= 0 && ftruncate(fd_, lineStart) == 0)
+                    lseek(fd_, lineStart, SEEK_SET);
+                fail(error);
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+    }
     line_.clear();
 }
 
 void TraceWriter::writeRoute(const World& w)
 {
-    if (!file_)
+    if (!writing())
         return;
     std::string& out = line_;
     out += "{\"event\":\"route\"";
@@ -173,7 +245,7 @@ void TraceWriter::writeRoute(const World& w)
 
 void TraceWriter::writeTurn(const World& w, int64_t turn, const TurnMove& move, const TurnResult& result)
 {
-    if (!file_)
+    if (!writing())
         return;
     std::string& out = line_;
     out += "{\"event\":\"turn\"";

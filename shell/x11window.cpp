@@ -8,6 +8,7 @@
 #include "shell/x11window.h"
 
 #include "shell/cmdline.h"
+#include "shell/message.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -44,7 +45,7 @@ std::string hexId(uint32_t id)
 
 void say(const std::string& message)
 {
-    std::fprintf(stderr, "vellomar: %s\n", message.c_str());
+    reportError(message);
 }
 
 // How the window takes pixels: 32-bit ZPixmap words holding 8-bit red, green and blue.
@@ -261,28 +262,33 @@ private:
 
 } // namespace
 
-bool rootTargetWindow(uint32_t& windowId, std::string& reason)
+bool namedRootTarget(uint32_t& windowId, std::string& reason)
 {
-    if (const char* named = std::getenv("XSCREENSAVER_WINDOW")) {
-        if (parseWindowId(named, windowId))
-            return true;
-        reason = std::string("XSCREENSAVER_WINDOW is not a window id: '") + named + "'";
-        return false;
-    }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     windowId = 0;
-    if (!xcb_connection_has_error(connection)) {
-        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        if (screens.rem)
-            windowId = screens.data->root;
-    }
-    xcb_disconnect(connection);
-    if (windowId == 0)
-        reason = "cannot find the root window of the display";
-    return windowId != 0;
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (!named || parseWindowId(named, windowId))
+        return true;
+    reason = "XSCREENSAVER_WINDOW is not a window id: " + quotedText(named);
+    return false;
+}
+
+uint32_t rootWindowOfDisplay()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
+        return 0;
+    // The screen DISPLAY names, read from the name alone.
+    int screenNumber = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0)
+        screenNumber = 0;
+    std::free(host);
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data->root : 0;
 }
 
 int runInX11Window(Saver& saver, uint32_t windowId)
@@ -343,9 +349,7 @@ int runInX11Window(Saver& saver, uint32_t windowId)
 
     ForeignWindow target(saver, connection, windowId, layout, size);
     const QSize client = target.clientSize();
-    if (!saver.create(client.width(), client.height(), target.pixelRatio())) {
-        say("not enough memory for the wall");
+    if (!saver.create(client.width(), client.height(), target.pixelRatio()))
         return 1;
-    }
     return QCoreApplication::exec();
 }

@@ -55,10 +55,11 @@ grep -qE '^turns 300 routes [0-9]+ tops [0-9]+ seconds [0-9]+ falls [0-9]+ elaps
 [ "$(grep -c '"event":"turn"' "$work/trace.jsonl")" -eq 300 ] || fail "trace has not 300 turn records"
 [ ! -e "$work/none.conf" ] || fail "the saver wrote a settings file"
 
-# The trace to standard output carries the records before the summary.
-"$program" --headless --turns 3 --seed 5 --settings "$work/none.conf" --trace - >"$work/out"
+# The trace to standard output is all that goes there: the summary goes to standard error.
+"$program" --headless --turns 3 --seed 5 --settings "$work/none.conf" --trace - >"$work/out" 2>"$work/err"
 [ "$(head -c 18 "$work/out")" = '{"event":"route","' ] || fail "trace to standard output"
-tail -n 1 "$work/out" | grep -q '^turns 3 ' || fail "summary after the trace"
+[ "$(grep -c '^{"event":"turn"' "$work/out")" -eq 3 ] && ! grep -q '^turns' "$work/out" || fail "standard output is not the trace alone"
+grep -q '^turns 3 ' "$work/err" || fail "summary on standard error"
 
 # The frame-rate display in written frames: over its box in the bottom-left corner and nowhere else; the climb
 # and its trace are the same as without it. The box is 112 by 36 pixels.

@@ -51,9 +51,10 @@ status_of() {
 # The processes of this program still running that this test started (by their executable's path).
 leftover_processes() { pgrep -f "^$program( |$)" 2>/dev/null; }
 
-# start_xvfb DEPTH [WIDTHxHEIGHT]: an X server of the test's own on a free display; DISPLAY names it.
+# start_xvfb DEPTH [WIDTHxHEIGHT [SERVER-OPTIONS...]]: an X server of the test's own on a free display; DISPLAY
+# names it; the server's log is $work/xvfb.log.
 start_xvfb() {
-  Xvfb -displayfd 9 -screen 0 "${2:-1280x800}x$1" -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${2:-1280x800}x$1" -nolisten tcp -noreset "${@:3}" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   if ! wait_until 20000 grep -q '[0-9]' "$work/display"; then
     echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include "wall/random.h"
 
 namespace {
 
@@ -201,6 +203,105 @@ TEST_F(SettingsFileTest, WritesDecimalNumbersThatReadBack)
     World world;
     EXPECT_EQ(load(world).size, 6);
     EXPECT_EQ(world.colours[6], 0xFFFFFFFFu);
+}
+
+// What the toolkit's own INI reader makes of a text, for the eleven names.
+std::vector<int32_t> readByToolkit(const QString& path)
+{
+    QSettings store(path, QSettings::IniFormat);
+    std::vector<int32_t> values;
+    for (const SettingDefault& setting : kSettingDefaults)
+        values.push_back(readSetting(&store, setting.name, -77));
+    return values;
+}
+
+std::vector<int32_t> readFromText(const QByteArray& text)
+{
+    const IniValues parsed = parseSettingsText(text);
+    std::vector<int32_t> values;
+    for (const SettingDefault& setting : kSettingDefaults)
+        values.push_back(readSetting(parsed, setting.name, -77));
+    return values;
+}
+
+TEST_F(SettingsFileTest, TheTextIsReadAsTheToolkitReadsIt)
+{
+    const char* const texts[] = {
+        "size=4\n",
+        "[General]\nsize=4\n[other]\nsize=6\n",
+        "[other]\nsize=6\n[general]\nholdspacing=7\n",
+        "[ General ] trailing\nsize=3\n[%General]\nsize=6\n",
+        "size = 4 \nhead=\t0x1F\t\n",
+        "size=\"4\"\nholdspacing=\" 6\"\n",
+        "size=4;comment\n;size=6\nhead=1;2\n",
+        "size=\"4;5\"\nhead=\"7\n8\"\n",
+        "size=\\x35\nholdspacing=\\66\nhead=\\x10035\n",
+        "%73ize=4\nhold%73pacing=6\nSize=3\n",
+        "size=@String(4)\nholdspacing=@ByteArray(6)\nhead=@Invalid()\nrope=@@5\n",
+        "size=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x2\\0\\x34)\nholdspacing=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x6)\n",
+        "size=4,\nholdspacing=6, 7\nhead=\"1,2\"\n",
+        "\xef\xbb\xbfsize=4\r\nholdspacing=6\rhead=9\n",
+        "size=4\\\n5\nholdspacing=\\\n6\n",
+        "size=4\nsize=3\n[x]\nsize=6\n[General]\nsize=5\n",
+        "size\nholdspacing==6\n=4\n[\nhead=3\n",
+        "size=\"4\" \nholdspacing=\"6\"7\nhead=4 \"\"\n",
+        "size=\\\nholdspacing=4 \\\nhead=4\\\n",
+        "size=4\\q\nholdspacing=6\\x\nhead=1\\x\n",
+        "  size=4\n\t[General]\n\tholdspacing=6\n",
+    };
+    int32_t round = 0;
+    for (const char* text : texts) {
+        writeFile(text);
+        EXPECT_EQ(readFromText(text), readByToolkit(path)) << text;
+        ++round;
+    }
+
+    // Texts made at random from the pieces that matter to the reader.
+    static const char* const pieces[] = {"size",  "holdspacing", "head", "=",  " ",   "\t",  "\"",        "\\",
+                                         ",",     ";",           "\n",   "\r", "[General]", "[x]", "[", "]",
+                                         "5",     "0x1F",        "-3",   "4",  "@String(", "@Variant(", ")",
+                                         "\\x35", "\\65",        "%73",  "@@", "general", "\\0", "\\n"};
+    seedRandom(77);
+    for (int32_t i = 0; i < 1500; ++i) {
+        QByteArray text;
+        const int32_t count = 1 + nextRandom() % 24;
+        for (int32_t k = 0; k < count; ++k)
+            text += pieces[nextRandom() % std::size(pieces)];
+        writeFile(text);
+        ASSERT_EQ(readFromText(text), readByToolkit(path)) << text.toStdString();
+    }
+}
+
+TEST_F(SettingsFileTest, OnlyPlainFilesUpToTheLimitAreRead)
+{
+    QByteArray text;
+    // A pipe with no writer, a device that never ends, a folder: nothing is read and nothing waits.
+    ASSERT_EQ(mkfifo(folder.filePath("pipe").toLocal8Bit().constData(), 0600), 0);
+    EXPECT_FALSE(readSettingsText(folder.filePath("pipe").toStdString(), text));
+    EXPECT_FALSE(readSettingsText("/dev/zero", text));
+    EXPECT_FALSE(readSettingsText(folder.path().toStdString(), text));
+    EXPECT_FALSE(readSettingsText(folder.filePath("missing").toStdString(), text));
+
+    // Exactly the limit is read; one byte more and the whole file counts as unreadable.
+    QByteArray content = "size=3\n";
+    content += QByteArray(kMostSettingsBytes - content.size(), ';');
+    writeFile(content);
+    World world;
+    EXPECT_EQ(load(world).size, 3);
+    writeFile(content + "\n");
+    EXPECT_EQ(load(world).size, 5);
+
+    // A sparse file of gigabytes is turned away without reading it.
+    QFile sparse(path);
+    ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(sparse.resize(qint64(4) << 30));
+    EXPECT_FALSE(readSettingsText(path.toStdString(), text));
+}
+
+TEST(SettingsStore, ThePerUserStoreIsWhereTheToolkitKeepsIt)
+{
+    EXPECT_EQ(settingsStoreLocation(""),
+              QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orlenk", "Vellomar").fileName());
 }
 
 TEST(SettingsStore, AStoreThatIsNotOpenGivesTheDefault)

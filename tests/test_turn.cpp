@@ -1,5 +1,6 @@
 // The turn without its pixels: strain, interpolation, bounds, stamina, the decision and the end of a climb.
 #include "printers.h"
+#include "body/contacts.h"
 #include "climb_fixture.h"
 #include "climbing/turn.h"
 #include "wall/route.h"
@@ -391,5 +392,41 @@ TEST(RunTurn, SameSeedSameClimb)
         ASSERT_EQ(a.world.stamina, b.world.stamina);
     }
 }
+
+} // namespace
+
+namespace {
+
+// The highest point either hand of the leader holds now (smallest y).
+int32_t highestHand(const World& w)
+{
+    ContactSet contacts;
+    LimbAssignment limbs = w.limbs;
+    resolveContacts(w, contacts, limbs);
+    return std::min(contacts[LeftHand].y, contacts[RightHand].y);
+}
+
+class TallWallTest : public testing::TestWithParam<int32_t> {};
+
+// On every wall the saver supports, however tall, the leader climbs its first route instead of dynoing,
+// falling and restarting: the hold search takes holds at any height.
+TEST_P(TallWallTest, TheLeaderClimbs)
+{
+    RouteRun run(800, GetParam(), 9);
+    const int32_t start = highestHand(run.world);
+    int32_t highest = start;
+    TurnMove move;
+    TurnResult result;
+    for (int32_t turn = 0; turn < 150; ++turn) {
+        ASSERT_TRUE(runTurn(run.world, move, result));
+        if (run.world.routeNumber != 1)
+            break;
+        highest = std::min(highest, highestHand(run.world));
+    }
+    EXPECT_EQ(run.world.routeNumber, 1) << "the first route was given up";
+    EXPECT_LE(highest, start - 400) << "the leader climbed from " << start << " only to " << highest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TallWallTest, testing::Values(9000, 10001, 14000, 16584));
 
 } // namespace

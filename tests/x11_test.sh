@@ -9,6 +9,7 @@
 #               quietly when that window is destroyed
 #   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
 #   errors      bad window ids, a window of the wrong depth, no display
+#   limits      a window too large to draw in ends the saver with one line; every mode opens one connection
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 set -u
 program="$1"
@@ -320,10 +321,53 @@ test_errors() {
   DISPLAY=:59999 expect_refused 1 --window-id 0x200000
 }
 
-# The errors run on a 16-bit screen, whose windows cannot be drawn in.
-if [ "$group" = errors ]; then start_xvfb 16; else start_xvfb 24; fi
+# connections PID: how many times that process connected to the X server (the server's audit log).
+connections() { grep -c "connected from .*pid=$1 )" "$work/xvfb.log"; }
+
+test_limits() {
+  # A window that grows past the largest side the saver draws on: one line and status 1, never a flood of
+  # messages or a window left black; one that starts too large likewise.
+  open_probe_window pane 400 300
+  start --window-id "${window_of[pane]}" --seed 3
+  wait_until 5000 scene_covers "${window_of[pane]}" || fail "limits: no rock wall: $(look "${window_of[pane]}")"
+  probe_command pane resize 20000 300
+  wait_until 5000 gone "$pid" || fail "limits: still running in a window 20000 wide"
+  status_of "$pid"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "limits: a window grown too large gave status $status"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vellomar: the window is too large to draw in: 20000x300' "$work/err" ||
+    fail "limits: a window grown too large: $(head -c 600 "$work/err")"
+  open_probe_window wide 16385 200
+  expect_refused 1 --window-id "${window_of[wide]}" --settings "$work/none.conf"
+  grep -q 'too large' "$work/err" || fail "limits: a window too large from the start: $(cat "$work/err")"
+
+  # A trace that cannot be written ends the drawing modes too, with one line and status 1.
+  probe_command pane resize 400 300
+  expect_refused 1 --window-id "${window_of[pane]}" --trace /dev/full --settings "$work/none.conf"
+  grep -q "trace to '/dev/full': No space left on device" "$work/err" || fail "limits: trace on /dev/full: $(cat "$work/err")"
+
+  # Each mode connects to the display once: no connection to look, then another to draw.
+  local mode
+  for mode in --root "--window-id ${window_of[pane]}" --window; do
+    # shellcheck disable=SC2086
+    start $mode --seed 3
+    wait_until 5000 eval '[ "$(connections '"$pid"')" -ge 1 ]' || fail "$mode: never connected: $(cat "$work/err")"
+    sleep 0.5
+    kill -TERM "$pid"
+    expect_gone_within 2000 "$mode after SIGTERM"
+    [ "$(connections "$pid")" -eq 1 ] || fail "$mode connected $(connections "$pid") times to the display"
+  done
+}
+
+# The errors run on a 16-bit screen, whose windows cannot be drawn in; the limits on a server that logs every
+# connection.
 case "$group" in
-  window | fullscreen | latency | embedded | root | errors) "test_$group" ;;
+  errors) start_xvfb 16 ;;
+  limits) start_xvfb 24 1280x800 -audit 4 ;;
+  *) start_xvfb 24 ;;
+esac
+case "$group" in
+  window | fullscreen | latency | embedded | root | errors | limits) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"

@@ -1,0 +1,22 @@
+// The program's one-line messages on standard error, with whatever the user gave shown safely.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text the user gave (an argument, a path, a variable) in single quotes, with control characters, escape
+// sequences, backslashes, quotes and bytes that are not UTF-8 written as escapes: it is one line and cannot
+// drive a terminal.
+std::string quotedText(std::string_view text);
+
+// Prints "vellomar: MESSAGE" as exactly one line on standard error; any control character left in the message
+// is written as an escape.
+void reportError(std::string_view message);
+
+// Standard input, output or error closed when the program starts is opened on /dev/null, so that no file or
+// connection the program opens later takes its number; the program remembers which were closed.
+void guardStandardStreams();
+bool standardStreamWasClosed(int fd);
+
+// Writes the line to standard output or error (fd 1 or 2) whole; false with the reason when it cannot.
+bool writeLine(int fd, const std::string& line, std::string& reason);

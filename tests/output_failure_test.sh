@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# How a headless run ends when its output fails or it is cut short, and what it reads and prints on the way:
+# a full disk (a small tmpfs), /dev/full, a closed standard output, signals, settings files that are pipes or
+# huge, and arguments holding escape sequences. Needs root for the tmpfs, as CI runs it.
+set -u
+program="$1"
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY XSCREENSAVER_WINDOW
+
+# run_failing STATUS WORD ARGS...: the run ends by itself with that status and exactly one line on standard
+# error that says who speaks and holds WORD.
+run_failing() {
+  local expected=$1 word=$2 status
+  shift 2
+  timeout 60 "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
+  grep -q "^vellomar: .*$word" "$work/err" || fail "'$*': the line does not say '$word': $(cat "$work/err")"
+}
+
+# Every line of the file is a whole record, ending in a newline: the last one is complete or absent.
+whole_records() {
+  [ ! -s "$1" ] && return 0
+  [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] && ! grep -qv '^{"event":"[a-z]*",.*}$' "$1"
+}
+
+# A file system of its own that fills up: the trace and the frames meet a full disk.
+disk="$work/disk"
+mkdir "$disk"
+if ! mount -t tmpfs -o size=96k tmpfs "$disk" 2>"$work/mount.err"; then
+  echo "FAIL: cannot mount a small tmpfs (root is needed): $(cat "$work/mount.err")"
+  exit 1
+fi
+at_exit+=("umount '$disk' 2>/dev/null")
+
+# The trace on a full disk, on /dev/full, and on a standard output that is full or closed.
+run_failing 1 "trace to '$disk/trace.jsonl': No space left on device" --headless --turns 100000 --seed 3 \
+  --trace "$disk/trace.jsonl"
+whole_records "$disk/trace.jsonl" || fail "the trace on a full disk ends with half a record: $(tail -c 100 "$disk/trace.jsonl")"
+[ -s "$disk/trace.jsonl" ] || fail "the trace on a full disk kept nothing"
+[ ! -s "$work/out" ] || fail "a failed run printed its summary: $(cat "$work/out")"
+rm -f "$disk/trace.jsonl"
+run_failing 1 "trace to '/dev/full': No space left on device" --headless --turns 5 --trace /dev/full
+timeout 20 "$program" --headless --turns 5 --settings "$work/none.conf" --trace - >/dev/full 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vellomar: .*standard output' "$work/err" ||
+  fail "the trace to a full standard output: status $status: $(cat "$work/err")"
+timeout 20 "$program" --headless --turns 5 --settings "$work/none.conf" --trace - >&- 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] && grep -q '^vellomar: .*standard output: Bad file descriptor' "$work/err" ||
+  fail "the trace to a closed standard output: status $status: $(cat "$work/err")"
+# The summary cannot be printed: that fails the run too, and the trace file is not written in its place.
+timeout 20 "$program" --headless --turns 5 --settings "$work/none.conf" --trace "$work/t.jsonl" >&- 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] && grep -q '^vellomar: cannot write the summary to standard output' "$work/err" ||
+  fail "the summary to a closed standard output: status $status: $(cat "$work/err")"
+[ "$(grep -c '"event":"turn"' "$work/t.jsonl")" -eq 5 ] && whole_records "$work/t.jsonl" ||
+  fail "with standard output closed the trace is not the run's: $(tail -c 200 "$work/t.jsonl")"
+
+# With --trace -, standard output is the trace alone and the summary goes to standard error.
+"$program" --headless --turns 20 --seed 5 --settings "$work/none.conf" --trace - >"$work/out" 2>"$work/err"
+whole_records "$work/out" || fail "standard output holds more than the trace: $(grep -v '^{' "$work/out" | head -3)"
+grep -q '^turns 20 routes ' "$work/err" || fail "the summary is not on standard error: $(cat "$work/err")"
+
+# Frames on a full disk: one line, status 1, and every file under a frame's name is a whole picture.
+run_failing 1 "frame '$disk/frames/frame-[0-9]*.png': No space left on device" --headless --turns 200 \
+  --geometry 160x120 --frames "$disk/frames"
+count=0
+for frame in "$disk"/frames/*; do
+  count=$((count + 1))
+  case "$frame" in */frame-[0-9][0-9][0-9][0-9][0-9][0-9].png) ;; *) fail "a stray file in the frames: $frame" ;; esac
+  [ "$(tail -c 8 "$frame" | head -c 4)" = IEND ] || fail "$frame is not a whole picture"
+done
+[ "$count" -ge 1 ] || fail "no frame was written before the disk filled"
+rm -rf "$disk/frames"
+
+# Every argument and output path is checked before anything is written: a refused frames folder, a refused
+# argument or a refused XSCREENSAVER_WINDOW leaves an existing trace as it was.
+echo "kept" >"$work/kept.jsonl"
+touch "$work/not-a-folder"
+for args in "--headless --frames $work/not-a-folder/frames" "--headless --turns 0" "--headless --bogus"; do
+  # shellcheck disable=SC2086
+  run_failing 2 "" --trace "$work/kept.jsonl" $args
+  [ "$(cat "$work/kept.jsonl")" = kept ] || fail "'$args' changed the trace file"
+done
+DISPLAY=:0 XSCREENSAVER_WINDOW=nonsense run_failing 2 XSCREENSAVER_WINDOW --root --trace "$work/kept.jsonl"
+[ "$(cat "$work/kept.jsonl")" = kept ] || fail "a refused XSCREENSAVER_WINDOW changed the trace file"
+[ ! -e "$work/not-a-folder/frames" ] || fail "a refused run made a folder"
+
+# SIGTERM and SIGINT: the run stops after the turn in hand with whole records and a whole last frame, the
+# summary says so, and the status is 128 plus the signal.
+for signal in TERM INT; do
+  set -m  # a background job of a shell with job control does not ignore SIGINT
+  "$program" --headless --turns 2000000000 --seed 4 --geometry 200x150 --settings "$work/none.conf" \
+    --trace "$work/long-$signal.jsonl" --frames "$work/frames-$signal" >"$work/out" 2>"$work/err" &
+  pid=$!
+  set +m
+  started+=("$pid")
+  wait_until 20000 eval '[ "$(cat "$work/long-'"$signal"'.jsonl" 2>/dev/null | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
+    fail "the long run wrote no turns: $(cat "$work/err")"
+  kill -s "$signal" "$pid"
+  wait_until 10000 gone "$pid" || fail "SIG$signal did not end the run"
+  status_of "$pid"
+  status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" -eq "$expected" ] || fail "SIG$signal: status $status, expected $expected: $(cat "$work/err")"
+  grep -qE "^turns [0-9]+ routes .*, interrupted by SIG$signal$" "$work/out" ||
+    fail "SIG$signal: the summary does not say the run was cut short: $(cat "$work/out")"
+  [ ! -s "$work/err" ] || fail "SIG$signal: $(cat "$work/err")"
+  turns=$(grep -c '"event":"turn"' "$work/long-$signal.jsonl")
+  [ "$(sed -n 's/^turns \([0-9]*\) .*/\1/p' "$work/out")" = "$turns" ] ||
+    fail "SIG$signal: the summary counts other turns than the trace's $turns"
+  whole_records "$work/long-$signal.jsonl" || fail "SIG$signal: the trace ends with half a record"
+  last=$(find "$work/frames-$signal" -name 'frame-*.png' | sort | tail -n 1)
+  [ "$(tail -c 8 "$last" | head -c 4)" = IEND ] || fail "SIG$signal: the last frame $last is not whole"
+  [ -z "$(find "$work/frames-$signal" -type f ! -name 'frame-*.png')" ] || fail "SIG$signal: stray files"
+done
+
+# Settings files: a pipe never holds up a route start, a huge sparse file raises no memory, and a pipe or
+# file swapped in by rename while routes start is read safely or not at all.
+mkfifo "$work/pipe.conf"
+timeout 20 "$program" --headless --turns 50 --seed 3 --settings "$work/pipe.conf" --trace "$work/pipe.jsonl" \
+  >/dev/null 2>"$work/err" || fail "a pipe as the settings file: status $?: $(cat "$work/err")"
+grep -q '"size":5,"holdspacing":5' "$work/pipe.jsonl" || fail "a pipe as the settings file did not give the defaults"
+truncate -s 6G "$work/huge.conf"
+# AddressSanitizer reserves terabytes of address space for itself: there the limit cannot be set.
+limit=1500000
+ldd "$program" 2>/dev/null | grep -q libasan && limit=unlimited
+(ulimit -v "$limit" && timeout 20 "$program" --headless --turns 50 --seed 3 --settings "$work/huge.conf" \
+  --trace "$work/huge.jsonl" >/dev/null 2>"$work/err") || fail "a huge settings file: status $?: $(cat "$work/err")"
+grep -q '"size":5,"holdspacing":5' "$work/huge.jsonl" || fail "a huge settings file did not give the defaults"
+printf 'size=3\nholdspacing=7\n' >"$work/plain.conf"
+(
+  while :; do
+    cp "$work/plain.conf" "$work/swap.tmp" && mv "$work/swap.tmp" "$work/swap.conf"
+    rm -f "$work/swap.fifo" && mkfifo "$work/swap.fifo" && mv "$work/swap.fifo" "$work/swap.conf"
+  done
+) &
+started+=("$!")
+timeout 30 "$program" --headless --turns 3000 --seed 3 --geometry 160x120 --settings "$work/swap.conf" \
+  --trace "$work/swap.jsonl" >"$work/out" 2>"$work/err" || fail "settings swapped for a pipe: status $?: $(cat "$work/err")"
+kill "${started[-1]}"
+routes=$(grep -c '"event":"route"' "$work/swap.jsonl")
+[ "$routes" -ge 10 ] || fail "too few route starts ($routes) to try the swapped settings"
+[ "$(grep -c '"event":"route".*"size":3,"holdspacing":7' "$work/swap.jsonl")" -ge 1 ] ||
+  fail "the plain settings file was never read between the swaps"
+
+# Escape sequences and newlines in what the user gives are shown escaped, on one line.
+esc=$'\e'
+options=(--seed --trace --turns "--bogus${esc}[H")
+values=("${esc}[31m1${esc}]0;owned${esc}\\" "$work/no/${esc}[2J/x" $'1\n2' x)
+for i in "${!options[@]}"; do
+  run_failing 2 "" --headless "${options[$i]}" "${values[$i]}"
+  if grep -q "$esc" "$work/err"; then fail "an escape character reached the terminal: $(od -c "$work/err" | head -3)"; fi
+  grep -q '\\x1b\|\\n' "$work/err" || fail "the message does not show the control character escaped: $(cat "$work/err")"
+done
+DISPLAY=:0 XSCREENSAVER_WINDOW="${esc}[2J" run_failing 2 'x1b\[2J' --root
+
+finish "output and input"
