@@ -89,7 +89,8 @@ int main(int argc, char** argv)
             std::printf("%s\n", summaryLine(summary).c_str());
         return status;
     }
-    if (!canOpenDisplay(error)) {
+    const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
+    if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
         std::fprintf(stderr, "vellomar: %s\n", error.c_str());
         return 1;
     }
