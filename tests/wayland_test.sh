@@ -15,7 +15,7 @@ program="$1"
 probe="$2"
 group="$3"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/wayland_lsan.supp:print_suppressions=0"
 
 width=800
 height=600
