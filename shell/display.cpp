@@ -15,19 +15,22 @@ bool waylandSupported()
     return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 } // namespace
 
-bool canOpenDisplay(std::string& reason)
+bool canOpenX11Display(std::string& reason)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && std::string(platform).rfind("xcb", 0) != 0)
-        return true;
     const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && wayland && *wayland && !platform && waylandSupported())
-        return true;
     if (!display || !*display) {
-        reason = "no display (DISPLAY is not set); --headless runs without one";
+        reason = isSet("WAYLAND_DISPLAY")
+                     ? "--window-id and --root draw into X11 windows, and this Wayland session has no X display "
+                       "(DISPLAY is not set)"
+                     : "no display (DISPLAY is not set); --headless runs without one";
         return false;
     }
     // Whether the display can be reached is the toolkit's first connection to tell: see holdToolkitMessages.
@@ -59,4 +62,19 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 void holdToolkitMessages(bool hold)
 {
     qInstallMessageHandler(hold ? startupMessage : nullptr);
+}
+
+bool canOpenDisplay(std::string& reason)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string(platform).rfind("xcb", 0) != 0)
+        return true;
+    // With no X display named, the toolkit takes the session's Wayland display.
+    if (!platform && !isSet("DISPLAY") && isSet("WAYLAND_DISPLAY")) {
+        if (waylandSupported())
+            return true;
+        reason = "no X display (DISPLAY is not set) and the toolkit's Wayland platform is not installed";
+        return false;
+    }
+    return canOpenX11Display(reason);
 }

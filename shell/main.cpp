@@ -119,7 +119,8 @@ int main(int argc, char** argv)
         return runHeadlessMode(options, trace, argc, argv);
 
     std::signal(SIGTERM, endAtOnce);
-    if (!canOpenDisplay(error)) {
+    const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
+    if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
         reportError(error);
         return 1;
     }

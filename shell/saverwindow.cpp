@@ -10,6 +10,8 @@ namespace {
 
 // Mouse movement closes a full-screen saver only beyond this many pixels, so that jitter does not.
 constexpr int kMouseSlack = 4;
+// How long the window system has to answer a request for full screen before the answer is checked.
+constexpr int kFullScreenAnswerMs = 1500;
 } // namespace
 
 SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing_(closing)
@@ -30,16 +32,35 @@ void SaverWindow::showCoveringAllScreens()
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::BlankCursor);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() <= 1) {
+    // A Wayland client cannot place its windows: there the saver is full screen on one output.
+    if (screens.size() <= 1 || QGuiApplication::platformName() == QStringLiteral("wayland")) {
         // Where no window manager applies the full-screen state, the geometry alone must cover the screen.
         setGeometry(QGuiApplication::primaryScreen()->geometry());
         showFullScreen();
+        // A window system that refuses full screen, now or later, ends the saver rather than leave it in a
+        // window that covers only part of the screen.
+        QTimer::singleShot(kFullScreenAnswerMs, this, [this] {
+            fullScreenAnswered_ = true;
+            endUnlessFullScreen();
+        });
+        connect(this, &QWindow::windowStateChanged, this, [this] {
+            if (fullScreenAnswered_)
+                endUnlessFullScreen();
+        });
     } else {
         setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
         show();
     }
     requestActivate();
     setKeyboardGrabEnabled(true);
+}
+
+void SaverWindow::endUnlessFullScreen()
+{
+    if (closed_ || windowStates().testFlag(Qt::WindowFullScreen))
+        return;
+    std::fprintf(stderr, "vellomar: the window system did not show the saver full screen\n");
+    closeSaver(1);
 }
 
 void SaverWindow::paintEvent(QPaintEvent* event)

@@ -27,12 +27,15 @@ protected:
 
 private:
     void closeSaver(int status = 0);
+    // Ends the saver with a message when its window is not full screen.
+    void endUnlessFullScreen();
 
     Saver& saver_;
     Closing closing_;
     bool created_ = false;
     bool closed_ = false;
     bool wasActive_ = false;
+    bool fullScreenAnswered_ = false;
     bool mouseSeen_ = false;
     QPoint firstMouse_;
 };

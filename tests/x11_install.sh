@@ -52,19 +52,49 @@ for size in 32 256; do
   fi
 done
 
-page="$root/share/man/man6/vellomar.6"
+# Compressed as Debian keeps documentation: gzip with no name and no time stored, so builds are reproducible.
+compressed_well() {
+  [ "$(od -An -tu1 -j3 -N5 "$1" | tr -s ' ')" = " 0 0 0 0 0" ] || fail "${1#"$root"/} stores a name or a time"
+}
+
+page="$root/share/man/man6/vellomar.6.gz"
 if [ -f "$page" ]; then
+  compressed_well "$page"
+  gzip -dc "$page" >"$stage/vellomar.6" || fail "vellomar.6.gz does not decompress"
   if command -v groff >/dev/null; then
-    warnings=$(groff -man -z -ww "$page" 2>&1)
+    warnings=$(groff -man -z -ww "$stage/vellomar.6" 2>&1)
     [ -z "$warnings" ] || fail "vellomar.6: $warnings"
   fi
   # Every option of --help is in the manual page.
   for option in $("$root/bin/vellomar" --help | grep -o -- '--[a-z-]*' | sort -u); do
-    grep -q -- "${option//-/\\\\-}" "$page" || fail "vellomar.6 does not describe $option"
+    grep -q -- "${option//-/\\\\-}" "$stage/vellomar.6" || fail "vellomar.6 does not describe $option"
   done
-  grep -q 'Orlenk/Vellomar.conf' "$page" || fail "vellomar.6 does not name the settings file"
+  grep -q 'Orlenk/Vellomar.conf' "$stage/vellomar.6" || fail "vellomar.6 does not name the settings file"
 else
-  fail "vellomar.6 is not installed"
+  fail "vellomar.6.gz is not installed"
+fi
+
+# The copyright file in the machine-readable format, and the changelog, whose latest entry is this version.
+copyright="$root/share/doc/vellomar/copyright"
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "copyright is not in the machine-readable format"
+  grep -q '^Files: \*$' "$copyright" || fail "copyright has no paragraph for every file"
+else
+  fail "copyright is not installed"
+fi
+changelog="$root/share/doc/vellomar/changelog.gz"
+if [ -f "$changelog" ]; then
+  compressed_well "$changelog"
+  version=$("$root/bin/vellomar" --version | cut -d' ' -f2)
+  gzip -dc "$changelog" | head -n 1 | grep -q "^vellomar ($version) " ||
+    fail "the changelog's latest entry is not for $version: $(gzip -dc "$changelog" | head -n 1)"
+  if command -v dpkg-parsechangelog >/dev/null; then
+    gzip -dc "$changelog" >"$stage/changelog"
+    dpkg-parsechangelog -l "$stage/changelog" >/dev/null || fail "the changelog is not in Debian's format"
+  fi
+else
+  fail "changelog.gz is not installed"
 fi
 
 [ "$failures" -eq 0 ] && echo "all install checks passed"

@@ -1,4 +1,4 @@
-// A small X11 client for the tests on an X server.
+// A small X11 client for the tests on an X server, which also sums up the pixels of screenshots.
 //
 //   x11_probe window WIDTH HEIGHT [rgb|argb|inputonly]
 //       Creates and maps a top-level window at 0,0 that belongs to this program, prints its id (0x hex) and
@@ -14,12 +14,15 @@
 //       black: all channels below 8; yellow: exactly 255,255,0; grey: rock-coloured (channels within 24 of
 //       each other, their mean between 60 and 200); colours: distinct colours; clear: pixels of a 32-bit
 //       window that are not opaque; blackrows, blackcolumns: rows and columns that are black all through.
+//   x11_probe look-ppm FILE [X Y W H]
+//       The same line for a binary PPM picture (a screenshot of a Wayland output, for instance).
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -131,6 +134,36 @@ int window(int argc, char** argv)
     return 0;
 }
 
+// Prints the one-line summary of a W x H part of 32-bit pixels (red, green, blue in the low three bytes, alpha
+// in the top one where `alpha`), rows `stride` pixels apart.
+void summarise(const uint32_t* pixels, int w, int h, int stride, bool alpha)
+{
+    long black = 0, yellow = 0, grey = 0, clear = 0;
+    std::set<uint32_t> colours;
+    std::vector<int> blackInRow(size_t(h), 0), blackInColumn(size_t(w), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t pixel = pixels[size_t(y) * size_t(stride) + size_t(x)];
+            const uint32_t p = pixel & 0xffffff;
+            const int r = int(p >> 16), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+            colours.insert(p);
+            clear += alpha && pixel >> 24 != 0xff;
+            const bool dark = r < 8 && g < 8 && b < 8;
+            black += dark;
+            blackInRow[size_t(y)] += dark;
+            blackInColumn[size_t(x)] += dark;
+            yellow += p == 0xffff00;
+            const int mean = (r + g + b) / 3;
+            grey += std::max({r, g, b}) - std::min({r, g, b}) <= 24 && mean >= 60 && mean <= 200;
+        }
+    const auto whole = [](const std::vector<int>& counts, int length) {
+        return std::count(counts.begin(), counts.end(), length);
+    };
+    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld\n", w,
+                h, black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)),
+                long(whole(blackInColumn, h)));
+}
+
 int look(int argc, char** argv)
 {
     if (argc != 3 && argc != 7)
@@ -163,30 +196,42 @@ int look(int argc, char** argv)
     // 24 and 32-bit TrueColor windows give 32-bit pixels with red, green and blue in the low three bytes.
     const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
     const int count = xcb_get_image_data_length(image) / 4;
-    long black = 0, yellow = 0, grey = 0, clear = 0;
-    std::set<uint32_t> colours;
-    std::vector<int> blackInRow(size_t(h), 0), blackInColumn(size_t(w), 0);
-    for (int i = 0; i < count && i < w * h; ++i) {
-        const uint32_t p = pixels[i] & 0xffffff;
-        const int r = int(p >> 16), g = int((p >> 8) & 0xff), b = int(p & 0xff);
-        colours.insert(p);
-        clear += depth == 32 && pixels[i] >> 24 != 0xff;
-        const bool dark = r < 8 && g < 8 && b < 8;
-        black += dark;
-        blackInRow[size_t(i / w)] += dark;
-        blackInColumn[size_t(i % w)] += dark;
-        yellow += p == 0xffff00;
-        const int mean = (r + g + b) / 3;
-        grey += std::max({r, g, b}) - std::min({r, g, b}) <= 24 && mean >= 60 && mean <= 200;
-    }
-    const auto whole = [](const std::vector<int>& counts, int length) {
-        return std::count(counts.begin(), counts.end(), length);
-    };
-    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld\n", w,
-                h, black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)),
-                long(whole(blackInColumn, h)));
+    if (count < w * h)
+        die("short image of " + std::string(argv[2]));
+    summarise(pixels, w, h, w, depth == 32);
     std::free(image);
     xcb_disconnect(connection);
+    return 0;
+}
+
+// The summary of a binary PPM file with 8-bit channels, or of a part of it.
+int lookPpm(int argc, char** argv)
+{
+    if (argc != 3 && argc != 7)
+        die("look-ppm FILE [X Y W H]");
+    std::ifstream file(argv[2], std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    file >> magic >> width >> height >> maximum;
+    file.get();
+    if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0)
+        die(std::string(argv[2]) + " is not a binary PPM picture with 8-bit channels");
+    std::vector<unsigned char> bytes(size_t(width) * size_t(height) * 3);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        die(std::string(argv[2]) + " is cut short");
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
+    int x = 0, y = 0, w = width, h = height;
+    if (argc == 7) {
+        x = std::atoi(argv[3]);
+        y = std::atoi(argv[4]);
+        w = std::atoi(argv[5]);
+        h = std::atoi(argv[6]);
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height)
+            die("the part lies outside the picture");
+    }
+    summarise(pixels.data() + size_t(y) * size_t(width) + size_t(x), w, h, width, false);
     return 0;
 }
 
@@ -199,5 +244,7 @@ int main(int argc, char** argv)
         return window(argc, argv);
     if (what == "look")
         return look(argc, argv);
-    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H]");
+    if (what == "look-ppm")
+        return lookPpm(argc, argv);
+    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H] | look-ppm FILE [X Y W H]");
 }
