@@ -1,5 +1,6 @@
 // The correctly rounded maths beside the C library's, on the inputs the simulation gives them: atan2 and
-// hypot of integer coordinate differences, sin and cos of the angles atan2 returns (and those plus pi).
+// hypot of integer coordinate differences, sin and cos of the angles atan2 returns (and those plus pi); and
+// hypot of fractions, which takes the general path rather than the integers' exact one.
 #include "maths/crmath.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,7 @@ namespace {
 constexpr size_t kInputs = 4096;
 
 struct Inputs {
-    std::vector<double> y, x, angle;
+    std::vector<double> y, x, angle, fy, fx;
     Inputs()
     {
         std::mt19937 random(5);
@@ -23,6 +24,8 @@ struct Inputs {
             x.push_back(delta(random));
             const double a = std::atan2(y.back(), x.back());
             angle.push_back(i % 2 ? a : a + 3.14159265359);
+            fy.push_back(y.back() / 7.0);
+            fx.push_back(x.back() / 3.0);
         }
     }
 };
@@ -40,6 +43,18 @@ void pairs(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(F(in.y[i], in.x[i]));
+        i = (i + 1) % kInputs;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <double (*F)(double, double)>
+void fractionPairs(benchmark::State& state)
+{
+    const Inputs& in = inputs();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(F(in.fy[i], in.fx[i]));
         i = (i + 1) % kInputs;
     }
     state.SetItemsProcessed(state.iterations());
@@ -66,6 +81,8 @@ BENCHMARK(pairs<crmath::atan2>)->Name("Atan2/crmath");
 BENCHMARK(pairs<libcAtan2>)->Name("Atan2/libc");
 BENCHMARK(pairs<crmath::hypot>)->Name("Hypot/crmath");
 BENCHMARK(pairs<libcHypot>)->Name("Hypot/libc");
+BENCHMARK(fractionPairs<crmath::hypot>)->Name("HypotOfFractions/crmath");
+BENCHMARK(fractionPairs<libcHypot>)->Name("HypotOfFractions/libc");
 BENCHMARK(angles<crmath::sin>)->Name("Sin/crmath");
 BENCHMARK(angles<libcSin>)->Name("Sin/libc");
 BENCHMARK(angles<crmath::cos>)->Name("Cos/crmath");

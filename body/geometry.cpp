@@ -2,7 +2,9 @@
 
 #include "maths/crmath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -15,6 +17,13 @@ double angleAbout(Point pivot, Point p)
     return crmath::atan2(static_cast<double>(pivot.y - p.y), static_cast<double>(p.x - pivot.x));
 }
 
+// The turn from one angle to the other, measured counter-clockwise, against a half turn.
+int32_t isCounterClockwiseByAngles(Point pivot, Point from, Point to)
+{
+    const double d = std::fmod(angleAbout(pivot, to) + kFullTurn - angleAbout(pivot, from), kFullTurn);
+    return d > kHalfTurn ? 0 : 1;
+}
+
 } // namespace
 
 QuadraticRoots solveQuadratic(double a, double b, double c)
@@ -25,8 +34,21 @@ QuadraticRoots solveQuadratic(double a, double b, double c)
 
 int32_t isCounterClockwise(Point pivot, Point from, Point to)
 {
-    const double d = std::fmod(angleAbout(pivot, to) + kFullTurn - angleAbout(pivot, from), kFullTurn);
-    return d > kHalfTurn ? 0 : 1;
+    // u = pivot->from and v = pivot->to with y pointing up, as angleAbout measures them.
+    const int64_t ux = int64_t{from.x} - pivot.x, uy = int64_t{pivot.y} - from.y;
+    const int64_t vx = int64_t{to.x} - pivot.x, vy = int64_t{pivot.y} - to.y;
+    constexpr int64_t kBound = int64_t{1} << 16;
+    if (std::max({std::abs(ux), std::abs(uy), std::abs(vx), std::abs(vy)}) < kBound) {
+        // With a, b the angles of u, v in (-pi, pi], d is b - a when b >= a and b - a + T when b < a (T, H the
+        // decimal turns, 2 pi + 4e-13 and pi + 2e-13), so 1 exactly when b - a lies in [0, H] or (-2 pi, H - T]:
+        // when u turns counter-clockwise onto v by at most about half a turn, up to ~1e-12 at 0, pi and 2 pi.
+        // Lattice vectors this short and not collinear turn at least 2^-33 rad clear of those (|u x v| >= 1,
+        // |u| |v| < 2^33), and then the sign of u x v = |u| |v| sin(b - a) decides: > 0 gives 1, < 0 gives 0.
+        const int64_t cross = ux * vy - uy * vx;
+        if (cross != 0)
+            return cross > 0 ? 1 : 0;
+    }
+    return isCounterClockwiseByAngles(pivot, from, to);
 }
 
 int32_t intersectLineCircle(Point through, Point direction, Point centre, int32_t radius, PointPair& meeting)

@@ -1,6 +1,7 @@
 // hypot, correctly rounded for every pair of doubles.
 //
-// With a = max(|x|, |y|) and b = min: if b < a 2^-60 the result is a (the exact value exceeds a by less than
+// Integers below 2^26 have an exact sum of squares, and IEEE's sqrt of it is the answer. Otherwise:
+// with a = max(|x|, |y|) and b = min: if b < a 2^-60 the result is a (the exact value exceeds a by less than
 // 2^-120 a). Otherwise a and b are scaled by a power of two to a in [1, 2) (unless already moderate), the
 // squares are exact double-doubles, their sum is rounded to a double-double (2^-104), and its square root
 // is one Newton step from the correctly rounded sqrt of its leading part: relative error below 2^-100,
@@ -77,11 +78,17 @@ DD hypotFast(double a, double b)
 double hypot(double x, double y)
 {
     using namespace detail;
+    const double ax = std::abs(x), ay = std::abs(y);
+    // Integers below 2^26 (all the program's calls): the squares and their sum are integers below 2^53, so
+    // exact, and IEEE's sqrt rounds that exact sum's root correctly. NaN fails the comparisons.
+    if (ax < 0x1p26 && ay < 0x1p26 && ax == static_cast<double>(static_cast<int32_t>(ax)) &&
+        ay == static_cast<double>(static_cast<int32_t>(ay)))
+        return std::sqrt(ax * ax + ay * ay);
     if (std::isinf(x) || std::isinf(y))
         return std::numeric_limits<double>::infinity(); // even with a NaN beside it, as C has it
     if (std::isnan(x) || std::isnan(y))
         return x + y;
-    double a = std::abs(x), b = std::abs(y);
+    double a = ax, b = ay;
     if (a < b)
         std::swap(a, b);
     if (b == 0)

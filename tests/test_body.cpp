@@ -3,10 +3,16 @@
 #include "body/contacts.h"
 #include "body/geometry.h"
 #include "body/pose.h"
+#include "maths/crmath.h"
 #include "settings/store.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -45,6 +51,115 @@ INSTANTIATE_TEST_SUITE_P(Table, CounterClockwiseTest,
                                          TurnCase{{0, 0}, {0, -10}, {0, 0}, 0},    // to at the pivot
                                          TurnCase{{5, 5}, {15, 5}, {15, -5}, 1},
                                          TurnCase{{5, 5}, {15, 5}, {15, 15}, 0}));
+
+// The side test's defining computation: the counter-clockwise turn from the angle of pivot->from to that of
+// pivot->to, by the program's decimal full and half turns. The side test may decide quicker, never otherwise.
+int32_t sideByAngles(Point pivot, Point from, Point to)
+{
+    const auto angle = [&](Point p) { return crmath::atan2(double(pivot.y - p.y), double(p.x - pivot.x)); };
+    const double d = std::fmod(angle(to) + 6.28318530718 - angle(from), 6.28318530718);
+    return d > 3.14159265359 ? 0 : 1;
+}
+
+// Counts the triples checked and keeps the first few where the side test and its definition part.
+struct SideTally {
+    long count = 0, misses = 0;
+    std::string first;
+    void check(Point pivot, Point from, Point to)
+    {
+        ++count;
+        const int32_t got = isCounterClockwise(pivot, from, to), want = sideByAngles(pivot, from, to);
+        if (got == want || ++misses > 5)
+            return;
+        std::ostringstream s;
+        s << "pivot " << pivot << " from " << from << " to " << to << ": " << got << ", by the angles " << want << "\n";
+        first += s.str();
+    }
+};
+
+// Every pair of directions with components in [-24, 24] (zero vectors, equal and opposite ones included),
+// about two pivots, one far from the origin so that the screen's downward y must be turned the right way.
+TEST(CounterClockwise, AgreesWithTheAnglesOnEveryPairInASquare)
+{
+    SideTally tally;
+    for (const Point pivot : {Point{0, 0}, Point{3001, -1777}})
+        for (int ux = -24; ux <= 24; ++ux)
+            for (int uy = -24; uy <= 24; ++uy)
+                for (int vx = -24; vx <= 24; ++vx)
+                    for (int vy = -24; vy <= 24; ++vy) {
+                        if (pivot.x != 0 && (ux + uy + vx + vy) % 3 != 0)
+                            continue; // a third of them about the second pivot is plenty
+                        tally.check(pivot, {pivot.x + ux, pivot.y + uy}, {pivot.x + vx, pivot.y + vy});
+                    }
+    EXPECT_EQ(tally.misses, 0) << tally.first;
+    EXPECT_GT(tally.count, 7000000);
+}
+
+// Long directions: random ones up to the quick decision's bound and just past it, and pairs built to be as
+// near parallel or opposite as lattice vectors get (u x v = +-1, the narrowest angles), where the decimal
+// turns' offsets from pi and 2 pi would show.
+TEST(CounterClockwise, AgreesWithTheAnglesOnLongAndNearlyParallelDirections)
+{
+    std::mt19937_64 random(1406);
+    std::uniform_int_distribution<int32_t> component(-65535, 65535), wide(-65600, 65600), pivotAt(-20000, 20000);
+    SideTally tally;
+    for (int i = 0; i < 1000000; ++i) {
+        const Point pivot{pivotAt(random), pivotAt(random)};
+        auto& pick = i % 4 == 0 ? wide : component;
+        tally.check(pivot, {pivot.x + pick(random), pivot.y + pick(random)},
+                    {pivot.x + pick(random), pivot.y + pick(random)});
+    }
+    std::uniform_int_distribution<int64_t> longer(-(1 << 23), 1 << 23);
+    for (int i = 0; i < 300000; ++i) {
+        // Half within the quick bound, half far beyond it, where the decimal turns do part from the sign of
+        // u x v (from about 2^21 on): a bound set too loose shows there.
+        const int64_t reach = i % 2 == 0 ? 65535 : (1 << 23) - 1;
+        // u = (a, b) coprime and w with u x w = 1 (extended Euclid); v = m u + w turns by the least angle.
+        const int64_t a = i % 2 == 0 ? component(random) : longer(random);
+        const int64_t b = i % 2 == 0 ? component(random) : longer(random);
+        if (std::gcd(a, b) != 1)
+            continue;
+        int64_t r0 = a, r1 = b, s0 = 1, s1 = 0, t0 = 0, t1 = 1; // s a + t b = r
+        while (r1 != 0) {
+            const int64_t q = r0 / r1;
+            std::tie(r0, r1) = std::make_tuple(r1, r0 - q * r1);
+            std::tie(s0, s1) = std::make_tuple(s1, s0 - q * s1);
+            std::tie(t0, t1) = std::make_tuple(t1, t0 - q * t1);
+        }
+        // a s0 + b t0 = +-1, so w = (-t0, s0) r0 has a w.y - b w.x = 1; both u and w are in screen terms below.
+        const int64_t wx = -t0 * r0, wy = s0 * r0;
+        // The multiples m keeping both components of m u + w within reach, as long as they come.
+        double low = -1e9, high = 1e9;
+        for (const auto& [c, o] : {std::pair{a, wx}, std::pair{b, wy}}) {
+            if (c == 0)
+                continue;
+            const double p = double(-reach - o) / c, q = double(reach - o) / c;
+            low = std::max(low, std::ceil(std::min(p, q)));
+            high = std::min(high, std::floor(std::max(p, q)));
+        }
+        if (low > high)
+            continue;
+        const int64_t m = random() % 2 == 0 ? int64_t(low) : int64_t(high); // the longest: the narrowest angles
+        const int64_t vx = m * a + wx, vy = m * b + wy;
+        for (const int64_t sign : {1, -1}) {
+            const Point pivot{pivotAt(random), pivotAt(random)};
+            const Point from{pivot.x + int32_t(a), pivot.y + int32_t(b)};
+            const Point to{pivot.x + int32_t(sign * vx), pivot.y + int32_t(sign * vy)};
+            tally.check(pivot, from, to);
+            tally.check(pivot, to, from);
+        }
+    }
+    // Zero vectors and the bound's edge.
+    for (const int32_t c : {0, 1, -1, 65535, -65535, 65536, -65536})
+        for (const int32_t d : {0, 1, -1, 65535, -65535, 65536, -65536}) {
+            tally.check({5, 5}, {5 + c, 5 + d}, {5 + d, 5 - c});
+            tally.check({5, 5}, {5, 5}, {5 + c, 5 + d});
+            tally.check({5, 5}, {5 + c, 5 + d}, {5, 5});
+            tally.check({5, 5}, {5 + c, 5 + d}, {5 + c - 1, 5 + d});
+        }
+    EXPECT_EQ(tally.misses, 0) << tally.first;
+    EXPECT_GT(tally.count, 1500000);
+}
 
 struct LineCase {
     Point through, direction, centre;

@@ -194,6 +194,32 @@ TEST(Maths, HypotOnEveryIntegerPairInTheSquare)
     EXPECT_NO_MISSES(tally, 4000000L / kScale);
 }
 
+// hypot takes sqrt of the exact sum of squares for integers below 2^26: at that edge (sums just below 2^53 and
+// just past it, where sqrt of the rounded sum can misround), with one argument a hair from an integer, and at
+// random below and above it.
+TEST(Maths, HypotAtTheEdgeOfTheExactIntegerStep)
+{
+    const double edge = 0x1p26;
+    const double near[] = {edge - 1, edge, edge + 1, edge - 2, edge + 2, edge - 0.5, edge + 0.5, edge - 0.25,
+                           0x1p25 + 0.5, 94906265, 94906266, 67108863.75, std::nextafter(edge, 0.0),
+                           3.0 + 0x1p-40, std::nextafter(1.0, 2.0), 0.5, 1.0, 0.0, 2.0, 46341, 47453132};
+    Tally tally;
+    for (double a : near)
+        for (double b : near) {
+            tally.check(Fn::Hypot, a, b);
+            tally.check(Fn::Hypot, -a, b);
+        }
+    std::mt19937_64 random(2026);
+    std::uniform_int_distribution<int64_t> inside(0x1000000, 0x3ffffff), across(0x3fffff0, 0x4000010);
+    for (int i = 0; i < 400000 / kScale; ++i) {
+        auto& pick = i % 4 == 0 ? across : inside;
+        const double a = double(pick(random)), b = double(i % 3 == 0 ? pick(random) : int64_t(random() % 4096));
+        tally.check(Fn::Hypot, a, b);
+        tally.check(Fn::Hypot, b + 0.5, a);
+    }
+    EXPECT_NO_MISSES(tally, 800000L);
+}
+
 // sin and cos of the angles atan2 gives on integer pairs, and of those angles plus 3.14159265359.
 TEST(Maths, SinCosOfTheAnglesOfIntegerPairs)
 {
