@@ -1,6 +1,7 @@
 #include "shell/cmdline.h"
 
 #include <charconv>
+#include <ctime>
 
 namespace {
 
@@ -178,4 +179,11 @@ std::string usageText()
            "  --frames DIR          headless: write every frame as DIR/frame-NNNNNN.png\n"
            "  --help, --version\n"
            "Single-dash forms such as -root and -window-id are accepted too.\n";
+}
+
+int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber)
+{
+    if (seed >= 0)
+        return static_cast<int32_t>((seed + routeNumber - 1) % 32767);
+    return static_cast<int32_t>(std::time(nullptr) % 32767);
 }

@@ -1,7 +1,6 @@
 #include "shell/headless.h"
 
 #include "climbing/turn.h"
-#include "shell/routesource.h"
 #include "wall/route.h"
 
 #include <chrono>
@@ -16,10 +15,10 @@ std::string summaryLine(const RunSummary& s)
     return line;
 }
 
-int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary)
+int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& trace, const FrameDrawing* drawing,
+                RunSummary& summary)
 {
     const auto started = std::chrono::steady_clock::now();
-    StoreRouteSource routeSource(options.settingsFile, options.seed);
     World world;
     world.routeSource = &routeSource;
     world.client = {0, 0, options.width, options.height};

@@ -25,5 +25,7 @@ struct FrameDrawing {
     std::function<bool(World&, TurnMove&, TurnResult&)> animateTurn;
 };
 
-// Runs the turns; 0 on success, 1 when a route could not be made.
-int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary);
+// Runs the turns, each route reading its settings and seed from routeSource (the platform's store); 0 on
+// success, 1 when a route could not be made.
+int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& trace, const FrameDrawing* drawing,
+                RunSummary& summary);

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
                 return refuse("cannot write frames to '" + options.framesDir + "': " + error);
         }
         RunSummary summary;
-        const int status = runHeadless(options, trace, frames.get(), summary);
+        const int status = runHeadless(options, routeSource, trace, frames.get(), summary);
         if (status == 0)
             std::printf("%s\n", summaryLine(summary).c_str());
         return status;

@@ -1,8 +1,8 @@
 #include "shell/routesource.h"
 
 #include "settings/store.h"
+#include "shell/cmdline.h"
 
-#include <ctime>
 #include <utility>
 
 StoreRouteSource::StoreRouteSource(std::string settingsFile, int64_t seed)
@@ -17,7 +17,5 @@ StoredSettings StoreRouteSource::readSettings()
 
 int32_t StoreRouteSource::routeSeed(int32_t routeNumber)
 {
-    if (seed_ >= 0)
-        return static_cast<int32_t>((seed_ + routeNumber - 1) % 32767);
-    return static_cast<int32_t>(std::time(nullptr) % 32767);
+    return routeSeedFromOption(seed_, routeNumber);
 }

@@ -101,7 +101,7 @@ bool TraceWriter::open(const std::string& path, std::string& reason)
         file_ = stdout;
         return true;
     }
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
         reason = std::strerror(errno);
         return false;

@@ -3,7 +3,7 @@
 #include "body/contacts.h"
 #include "body/geometry.h"
 #include "body/pose.h"
-#include "settings/store.h"
+#include "core/settings.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
