@@ -1,6 +1,7 @@
 // The cost of drawing: a turn's scene and ten frames, one frame, and a full repaint, with the program's art.
 #include "climbing/turn.h"
 #include "render/animation.h"
+#include "render/qtsurface.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"
 
@@ -12,7 +13,7 @@ namespace {
 // A climb in progress on a screen of the given size.
 struct DrawnClimb : RouteFixture {
     Art art = loadArt();
-    Surface screen;
+    QtSurface screen;
     DrawnClimb(int32_t width, int32_t height) : RouteFixture(width, height, 23), screen({0, 0, width, height})
     {
         startRoute(world);

@@ -1,14 +1,23 @@
+// The pictures on Qt: the art compiled in as Qt resources.
 #include "render/art.h"
 
+#include "render/qtsurface.h"
 #include "resources/art.h"
 
 namespace {
 
-void loadInto(std::map<int32_t, QImage>& pictures, int32_t number, const QString& path)
+PictureRef loadPicture(const QString& path)
 {
     QImage picture;
-    if (!path.isEmpty() && picture.load(path))
-        pictures[number] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (path.isEmpty() || !picture.load(path))
+        return nullptr;
+    return qtPicture(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const QString& path)
+{
+    if (PictureRef picture = loadPicture(path))
+        pictures[number] = std::move(picture);
 }
 
 } // namespace
@@ -23,17 +32,7 @@ Art loadArt()
     for (int32_t id = 118; id <= 124; ++id)
         loadInto(art.icons, id, art::resourcePath(id));
     loadInto(art.icons, 100, art::resourcePath(100));
-    const QString gauge = art::resourcePath(125);
-    if (!gauge.isEmpty())
-        art.gaugeStrip.load(gauge);
-    const QString logo = art::bitmapPath("ad_logo");
-    if (!logo.isEmpty())
-        art.logo.load(logo);
+    art.gaugeStrip = loadPicture(art::resourcePath(125));
+    art.logo = loadPicture(art::bitmapPath("ad_logo"));
     return art;
-}
-
-const QImage* findPicture(const std::map<int32_t, QImage>& pictures, int32_t number)
-{
-    const auto found = pictures.find(number);
-    return found == pictures.end() ? nullptr : &found->second;
 }

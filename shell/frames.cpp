@@ -2,6 +2,7 @@
 
 #include "render/animation.h"
 #include "render/art.h"
+#include "render/qtsurface.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ namespace {
 struct FrameWriter {
     QString folder;
     Art art = loadArt();
-    Surface screen;
+    QtSurface screen;
     int64_t written = 0;
     bool failed = false;
 

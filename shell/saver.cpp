@@ -40,7 +40,7 @@ const QImage& Saver::screen() const
 bool Saver::create(int32_t width, int32_t height, double pixelRatio)
 {
     world_.client = {0, 0, std::max(width, 1), std::max(height, 1)};
-    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
+    screen_ = std::make_unique<QtSurface>(world_.client, pixelRatio);
     if (!startRoute(world_))
         return false;
     if (settings_.trace)
@@ -68,7 +68,7 @@ void Saver::resize(int32_t width, int32_t height, double pixelRatio)
     turn_.abandon();
     frameTimer_.stop();
     world_.client = {0, 0, width, height};
-    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
+    screen_ = std::make_unique<QtSurface>(world_.client, pixelRatio);
     // The route restarts as a turn's restart does.
     if (restartRoute(world_) && settings_.trace)
         settings_.trace->writeRoute(world_);

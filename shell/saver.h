@@ -4,6 +4,7 @@
 
 #include "render/animation.h"
 #include "render/art.h"
+#include "render/qtsurface.h"
 #include "shell/trace.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ private:
     SaverSettings settings_;
     World world_;
     Art art_;
-    std::unique_ptr<Surface> screen_;
+    std::unique_ptr<QtSurface> screen_;
     TurnAnimation turn_;
     QTimer turnTimer_;
     QTimer frameTimer_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, on a Wine prefix of the test run's own.
 #   wine_test.sh GROUP WINDOWS_BUILD LINUX_PROGRAM PREFIX
-# Groups: prefix (makes the prefix; the others need it), unit (the simulation's unit tests), trace (traces
+# Groups: prefix (makes the prefix; the others need it), unit (the simulation's and the GDI surface's unit
+# tests), trace (traces
 # byte for byte the same as the Linux build's), saver (the saver's modes on an X server), dialog (the settings
 # dialog and the registry).
 set -u
@@ -51,11 +52,13 @@ prefix)
 
 unit)
   keep_wineserver
-  if ! wine "$build/tests/sim_tests.exe" --gtest_brief=1 >"$work/unit.log" 2>&1; then
-    cat "$work/unit.log"
-    fail "the simulation's unit tests failed under Wine"
-  fi
-  tail -n 2 "$work/unit.log"
+  for suite in sim_tests render_tests; do
+    if ! wine "$build/tests/$suite.exe" --gtest_brief=1 >"$work/$suite.log" 2>&1; then
+      cat "$work/$suite.log"
+      fail "$suite failed under Wine"
+    fi
+    echo "$suite: $(tail -n 1 "$work/$suite.log")"
+  done
   ;;
 
 trace)
