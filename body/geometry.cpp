@@ -1,5 +1,7 @@
 #include "body/geometry.h"
 
+#include "maths/crmath.h"
+
 #include <cmath>
 
 namespace {
@@ -10,7 +12,7 @@ constexpr double kHalfTurn = 3.14159265359;
 // The angle of p about the pivot, growing counter-clockwise as seen on the screen.
 double angleAbout(Point pivot, Point p)
 {
-    return std::atan2(static_cast<double>(pivot.y - p.y), static_cast<double>(p.x - pivot.x));
+    return crmath::atan2(static_cast<double>(pivot.y - p.y), static_cast<double>(p.x - pivot.x));
 }
 
 } // namespace
@@ -57,7 +59,7 @@ int32_t intersectCircles(Point centreA, int32_t radiusA, Point centreB, int32_t 
     // A zero separation would divide by zero below; it counts as one pixel.
     const int32_t dx = centreB.x - centreA.x == 0 ? 1 : centreB.x - centreA.x;
     const int32_t dy = centreB.y - centreA.y == 0 ? 1 : centreB.y - centreA.y;
-    const double d = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+    const double d = crmath::hypot(static_cast<double>(dx), static_cast<double>(dy));
     const double e = d - radiusB;
     const double m = static_cast<double>(dy) / dx;
     double u = std::sqrt(static_cast<double>(radiusA) * radiusA / (m * m + 1));
@@ -67,7 +69,7 @@ int32_t intersectCircles(Point centreA, int32_t radiusA, Point centreB, int32_t 
         v = -v;
     }
     const Point mid = {truncToInt((v + u + 1) * 0.5), truncToInt((m * v + m * u + 1) * 0.5)};
-    if (radiusA < std::hypot(static_cast<double>(mid.x), static_cast<double>(mid.y))) {
+    if (radiusA < crmath::hypot(static_cast<double>(mid.x), static_cast<double>(mid.y))) {
         const Point guess = {centreA.x + mid.x, centreA.y + mid.y};
         joint = {guess, guess};
         return 0;

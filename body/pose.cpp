@@ -1,6 +1,7 @@
 #include "body/pose.h"
 
 #include "body/geometry.h"
+#include "maths/crmath.h"
 
 #include <cmath>
 
@@ -55,7 +56,7 @@ int32_t placeJoint(Point base, int32_t baseLength, Point end, int32_t endLength,
 
 bool beyondReach(Point end, Point base, int32_t length)
 {
-    return std::hypot(static_cast<double>(end.x - base.x), static_cast<double>(end.y - base.y)) > length;
+    return crmath::hypot(static_cast<double>(end.x - base.x), static_cast<double>(end.y - base.y)) > length;
 }
 
 } // namespace
@@ -85,10 +86,10 @@ int32_t solvePose(const World& world, const ContactSet& contacts, Pose& pose, Po
     const Point torsoCentre = {(handBound.x + footBound.x) / 2, (handBound.y + footBound.y) / 2};
 
     // Note the argument orders: (sin, cos) of the axis angle runs along the axis, of the across angle across it.
-    const double axisAngle = std::atan2(static_cast<double>(bodyAxis.x), static_cast<double>(bodyAxis.y));
-    const double acrossAngle = std::atan2(static_cast<double>(-bodyAxis.y), static_cast<double>(bodyAxis.x));
-    const double sinAxis = std::sin(axisAngle), cosAxis = std::cos(axisAngle);
-    const double sinAcross = std::sin(acrossAngle), cosAcross = std::cos(acrossAngle);
+    const double axisAngle = crmath::atan2(static_cast<double>(bodyAxis.x), static_cast<double>(bodyAxis.y));
+    const double acrossAngle = crmath::atan2(static_cast<double>(-bodyAxis.y), static_cast<double>(bodyAxis.x));
+    const double sinAxis = crmath::sin(axisAngle), cosAxis = crmath::cos(axisAngle);
+    const double sinAcross = crmath::sin(acrossAngle), cosAcross = crmath::cos(acrossAngle);
 
     const int32_t a = truncToInt(0.5 * b.torso * sinAxis);
     const int32_t bb = truncToInt(0.5 * b.torso * cosAxis);

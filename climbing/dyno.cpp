@@ -1,5 +1,7 @@
 #include "climbing/dyno.h"
 
+#include "maths/crmath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,7 +50,7 @@ void dyno(World& world, int32_t target, int32_t footSpread, int32_t hangDrop)
 bool fallOntoRope(World& world, const Pose& pose, int32_t groundY, int32_t footSpread, int32_t hangDrop)
 {
     const RopeAnchor a = world.anchors[ropeAnchorIndex(world)];
-    const double distance = std::hypot(static_cast<double>(a.x - pose.waist.x), static_cast<double>(a.y - pose.waist.y));
+    const double distance = crmath::hypot(static_cast<double>(a.x - pose.waist.x), static_cast<double>(a.y - pose.waist.y));
     const int32_t drop = truncToInt(distance * 5 / 3 + 0.5);
     const int32_t hangY = std::min(a.y + drop, groundY);
     world.limbs = {scratchSlot(world, 0), scratchSlot(world, 0), scratchSlot(world, 1), scratchSlot(world, 2)};

@@ -1,5 +1,7 @@
 #include "render/figure.h"
 
+#include "maths/crmath.h"
+
 #include <cmath>
 
 namespace {
@@ -59,8 +61,8 @@ void drawLimbSegment(Surface& surface, Point a, int32_t halfA, Point b, int32_t 
     // Offsets from a in a frame whose y axis points up the screen.
     const int32_t dx = b.x - a.x;
     const int32_t up = a.y - b.y;
-    const double angle = std::atan2(static_cast<double>(-dx), static_cast<double>(up));
-    const double c = std::cos(angle), s = std::sin(angle);
+    const double angle = crmath::atan2(static_cast<double>(-dx), static_cast<double>(up));
+    const double c = crmath::cos(angle), s = crmath::sin(angle);
     const Point e0 = {truncToInt(halfA * c), truncToInt(halfA * s)};
     const Point e1 = {truncToInt(dx + halfB * c), truncToInt(up + halfB * s)};
     const Point e2 = {truncToInt(dx - halfB * c), truncToInt(up - halfB * s)};
@@ -79,10 +81,10 @@ void drawBoots(Surface& surface, const World& world, const Pose& pose)
     for (const auto& [foot, knee, hip] : sides) {
         drawBall(surface, foot, hw / 4);
         // The boot points along the thigh, away from the hip.
-        const double direction = std::atan2(static_cast<double>(hip.y - knee.y), static_cast<double>(hip.x - knee.x)) +
+        const double direction = crmath::atan2(static_cast<double>(hip.y - knee.y), static_cast<double>(hip.x - knee.x)) +
                                  kHalfTurn;
-        const Point toe = {foot.x + truncToInt(length * std::cos(direction) * 2 / 3),
-                           foot.y + truncToInt(length * std::sin(direction) * 2 / 3)};
+        const Point toe = {foot.x + truncToInt(length * crmath::cos(direction) * 2 / 3),
+                           foot.y + truncToInt(length * crmath::sin(direction) * 2 / 3)};
         drawLimbSegment(surface, foot, hw / 6 + 1, toe, hw / 8 + 1);
     }
 }
