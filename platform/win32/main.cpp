@@ -1,7 +1,10 @@
 // The Windows screen saver's entry: the framework's share (the mode from the command line, the saver window,
 // the configuration dialog) and the headless runner, as on Linux.
+#include "platform/win32/dialog.h"
 #include "platform/win32/entry.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/resource.h"
+#include "platform/win32/saver.h"
 #include "shell/cmdline.h"
 #include "shell/headless.h"
 #include "shell/trace.h"
@@ -99,6 +102,34 @@ int runOptions(const std::vector<std::string>& args)
     return status;
 }
 
+// The dialog procedure as the dialog manager calls it.
+INT_PTR CALLBACK configureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
+}
+
+// Configuration: the dialog, modal to the given owner window when it names one.
+int runConfigure(HINSTANCE instance, uintptr_t ownerNumber)
+{
+    HWND owner = reinterpret_cast<HWND>(ownerNumber);
+    if (owner && !IsWindow(owner))
+        owner = nullptr;
+    if (!RegisterDialogClasses(instance))
+        return 1;
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1
+                                                                                                              : 0;
+}
+
+int runSaver(HINSTANCE instance, SaverWindowKind kind, HWND parent)
+{
+    const int status = runSaverWindow(instance, kind, parent);
+    if (status != 0) {
+        useParentConsole();
+        std::fprintf(stderr, "vellomar: the saver window or its first wall could not be made\n");
+    }
+    return status;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
@@ -108,8 +139,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     switch (command.mode) {
     case SaverMode::Options:
         return runOptions(args);
-    default:
-        (void)instance;
+    case SaverMode::FullScreen:
+        return runSaver(instance, SaverWindowKind::FullScreen, nullptr);
+    case SaverMode::Preview: {
+        // A preview needs a window to live in; a number that names none ends the saver at once.
+        HWND parent = reinterpret_cast<HWND>(command.window);
+        if (!IsWindow(parent)) {
+            useParentConsole();
+            std::fprintf(stderr, "vellomar: /p names no window\n");
+            return 1;
+        }
+        return runSaver(instance, SaverWindowKind::Preview, parent);
+    }
+    case SaverMode::BadPreview:
+        useParentConsole();
+        std::fprintf(stderr, "vellomar: /p needs the number of the window to draw in\n");
+        return 2;
+    case SaverMode::Configure:
+        return runConfigure(instance, command.window);
+    case SaverMode::Ignore:
         return 0;
     }
+    return 0;
 }

@@ -37,6 +37,9 @@ set_registry() {
   wine regedit /S "$(winepath -w "$work/settings.reg")" >/dev/null 2>&1
 }
 
+# Pixels of a screenshot: how many have exactly the colour (#RRGGBB).
+count_colour() { convert "$1" txt:- | grep -c "$2"; }
+
 case "$group" in
 prefix)
   rm -rf "$WINEPREFIX"
@@ -110,6 +113,135 @@ trace)
   # The stored values the route record reports: a text size takes 5, a hold spacing of 99 is held to 7.
   grep -q '"size":5,"holdspacing":7' "$work/windows.jsonl" ||
     fail "a size stored as text or a hold spacing out of range was not read as 5 and 7"
+  ;;
+
+saver)
+  start_xvfb 24 800x600
+  keep_wineserver
+  set_registry
+  # A window of this program on the X server, by its name.
+  x_window() { xwininfo -root -tree 2>/dev/null | grep -m1 "\"$1\": (\"vellomar.scr\"" | awk '{print $1}'; }
+  has_window() { [ -n "$(x_window "$1")" ]; }
+  start_saver() {
+    wine "$program" "$@" >"$work/saver.out" 2>&1 &
+    saver=$!
+    started+=("$saver")
+  }
+
+  # /s: the wall full screen, with the climber and belayer in the default colours; a small jiggle of the mouse
+  # leaves it, a real move ends it.
+  xdotool mousemove 400 300
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window"
+  sleep 4
+  import -window root "$work/full.png"
+  read -r width height <<<"$(identify -format '%w %h' "$work/full.png")"
+  [ "$width" = 800 ] && [ "$height" = 600 ] || fail "the screenshot is ${width}x$height"
+  saturation=$(convert "$work/full.png" -colorspace HSL -channel G -separate -format '%[fx:mean]' info:)
+  lightness=$(convert "$work/full.png" -colorspace HSL -channel B -separate -format '%[fx:mean]' info:)
+  awk -v s="$saturation" -v l="$lightness" 'BEGIN { exit !(s < 0.2 && l > 0.25 && l < 0.75) }' ||
+    fail "the screen is not grey rock (saturation $saturation, lightness $lightness)"
+  yellow=$(count_colour "$work/full.png" '#FFFF00')
+  navy=$(count_colour "$work/full.png" '#000080')
+  [ "$yellow" -gt 100 ] && [ "$navy" -gt 100 ] ||
+    fail "the figures' torso and legs are missing ($yellow yellow, $navy navy pixels)"
+  xdotool mousemove 402 301
+  sleep 2
+  running "$saver" || fail "a mouse jiggle of two pixels ended the saver"
+  xdotool mousemove 600 500
+  wait_until 15000 gone "$saver" || fail "/s did not end on a mouse move"
+  status_of "$saver" || fail "/s ended with status $? after a mouse move"
+
+  # A key ends it too (the X server has no window manager: the window is given the focus by hand).
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window the second time"
+  sleep 2
+  xdotool windowfocus "$(x_window Vellomar)"
+  sleep 1
+  xdotool key space
+  wait_until 15000 gone "$saver" || fail "/s did not end on a key"
+
+  # /p: the saver's window made inside another program's window, at its size, and ended when it closes. (Wine
+  # shows nothing a process draws into another process's window, so its pixels cannot be looked at here; the
+  # drawing is the same as in /s.)
+  wine "$build/tests/preview_host.exe" 12 >"$work/host.out" 2>&1 &
+  host=$!
+  started+=("$host")
+  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the preview host gave no window number"
+  host_window=$(head -n 1 "$work/host.out" | tr -d '\r')
+  start_saver /p "$host_window"
+  wait_until 30000 grep -q 'child\|no child' "$work/host.out"
+  grep -q '^child 320x240 in 320x240' "$work/host.out" ||
+    fail "/p made no window filling the host's: $(tail -n 1 "$work/host.out")"
+  running "$saver" || fail "/p $host_window ended early: $(cat "$work/saver.out")"
+  has_window Vellomar && fail "/p made a top-level window"
+  import -window root -crop 100x100+400+300 "$work/outside.png"
+  [ "$(count_colour "$work/outside.png" '#000000')" -eq 10000 ] || fail "the preview drew outside its window"
+  wait_until 30000 gone "$host" || fail "the preview host did not close"
+  wait_until 15000 gone "$saver" || fail "the preview did not end with its window"
+
+  # /p with no usable window: the saver ends at once, drawing nothing.
+  for bad in "/p 12345678" "/p garbage" "/p"; do
+    read -r -a words <<<"$bad"
+    timeout 30 wine "$program" "${words[@]}" >"$work/bad.out" 2>&1
+    status=$?
+    [ "$status" -eq 1 ] || [ "$status" -eq 2 ] || fail "'$bad' ended with status $status"
+    grep -q '^vellomar: ' "$work/bad.out" || fail "'$bad' said nothing: $(cat "$work/bad.out")"
+    has_window Vellomar && fail "'$bad' left a window"
+  done
+  ;;
+
+dialog)
+  start_xvfb 24 800x600
+  keep_wineserver
+  # value name, then its REG_DWORD as reg query shows it
+  expected_defaults=(size 0x4 holdspacing 0x5 head 0x0 torso 0xffff upperarm 0xffff lowerarm 0x408080
+    upperleg 0x800000 lowerleg 0x800000 rope 0xff chalkbag 0x80 boots 0x80)
+  # Opens the dialog, presses a key in it and waits for it to end.
+  dialog_with_key() {
+    wine "$program" "$1" >"$work/dialog.out" 2>&1 &
+    local dialog=$!
+    started+=("$dialog")
+    local window=""
+    wait_until 30000 eval '[ -n "$(xwininfo -root -tree | grep -m1 "\"Configure\": (\"vellomar.scr" | awk "{print \$1}")" ]' ||
+      fail "$1 showed no dialog"
+    window=$(xwininfo -root -tree | grep -m1 '"Configure": ("vellomar.scr' | awk '{print $1}')
+    sleep 1
+    import -window root "$work/dialog.png"
+    xdotool windowfocus "$window"
+    sleep 1
+    xdotool key "$2"
+    wait_until 15000 gone "$dialog" || fail "$1: the dialog did not close on $2"
+  }
+  expect_values() {
+    wine reg query 'HKCU\Software\Orlenk\Vellomar' >"$work/query" 2>&1
+    local values=("$@")
+    for ((i = 0; i < ${#values[@]}; i += 2)); do
+      grep -Eq "^ +${values[i]} +REG_DWORD +${values[i + 1]}\s*\$" "$work/query" ||
+        fail "$label: ${values[i]} is not the REG_DWORD ${values[i + 1]}: $(grep " ${values[i]} " "$work/query")"
+    done
+  }
+
+  # No key yet: OK stores all eleven values, the size as the dialog's 4.
+  label="OK with no key"
+  set_registry
+  dialog_with_key /c Return
+  expect_values "${expected_defaults[@]}"
+  [ "$(grep -c REG_DWORD "$work/query")" -eq 11 ] || fail "$label: not eleven values: $(cat "$work/query")"
+  [ "$(count_colour "$work/dialog.png" '#FFFF00')" -gt 50 ] || fail "the dialog's swatches show no yellow"
+
+  # A size out of range is shown held to 6, a hold spacing stored as text as its default; OK stores both.
+  label="OK with bad values"
+  set_registry '"size"=dword:00000009' '"holdspacing"="7"' '"rope"=dword:0000ff00'
+  dialog_with_key /c Return
+  expect_values size 0x6 holdspacing 0x5 rope 0xff00 torso 0xffff
+
+  # Cancel (Esc) writes nothing.
+  label="Cancel"
+  set_registry '"size"=dword:00000003'
+  dialog_with_key /c Escape
+  wine reg query 'HKCU\Software\Orlenk\Vellomar' >"$work/query" 2>&1
+  [ "$(grep -c REG_ "$work/query")" -eq 1 ] || fail "Cancel wrote values: $(cat "$work/query")"
   ;;
 
 *)
