@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, on a Wine prefix of the test run's own.
 #   wine_test.sh GROUP WINDOWS_BUILD LINUX_PROGRAM PREFIX
-# Groups: prefix (makes the prefix; the others need it), unit (the simulation's and the GDI surface's unit
+# Groups: prefix (makes the prefix; the others need it), unit (the simulation's and the Win32 layer's unit
 # tests), trace (traces
 # byte for byte the same as the Linux build's), saver (the saver's modes on an X server), dialog (the settings
 # dialog and the registry).
@@ -55,7 +55,7 @@ prefix)
 
 unit)
   keep_wineserver
-  for suite in sim_tests render_tests; do
+  for suite in sim_tests win32_tests; do
     if ! wine "$build/tests/$suite.exe" --gtest_brief=1 >"$work/$suite.log" 2>&1; then
       cat "$work/$suite.log"
       fail "$suite failed under Wine"
