@@ -54,6 +54,16 @@ prefix)
   ;;
 
 unit)
+  # One self-contained file: it imports only DLLs that Windows itself ships.
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+  [ -n "$imports" ] || fail "no imports read from $program"
+  for dll in $imports; do
+    case "${dll,,}" in
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | comctl32.dll | comdlg32.dll | shell32.dll | msvcrt.dll | api-ms-win-crt-*) ;;
+    *) fail "$program needs $dll" ;;
+    esac
+  done
+  echo "imports: $(echo $imports)"
   keep_wineserver
   for suite in sim_tests win32_tests; do
     if ! wine "$build/tests/$suite.exe" --gtest_brief=1 >"$work/$suite.log" 2>&1; then
