@@ -64,6 +64,8 @@ unit)
     esac
   done
   echo "imports: $(echo $imports)"
+  # The preview test makes windows: an X server of its own.
+  start_xvfb 24 800x600
   keep_wineserver
   for suite in sim_tests win32_tests; do
     if ! wine "$build/tests/$suite.exe" --gtest_brief=1 >"$work/$suite.log" 2>&1; then
@@ -172,8 +174,8 @@ saver)
   wait_until 15000 gone "$saver" || fail "/s did not end on a key"
 
   # /p: the saver's window made inside another program's window, at its size, and ended when it closes. (Wine
-  # shows nothing a process draws into another process's window, so its pixels cannot be looked at here; the
-  # drawing is the same as in /s.)
+  # shows nothing a process draws into another process's window, so its pixels are looked at by win32_tests,
+  # whose preview draws into a host window of its own process.)
   wine "$build/tests/preview_host.exe" 12 >"$work/host.out" 2>&1 &
   host=$!
   started+=("$host")
