@@ -254,6 +254,21 @@ dialog)
   dialog_with_key /c Escape
   wine reg query 'HKCU\Software\Orlenk\Vellomar' >"$work/query" 2>&1
   [ "$(grep -c REG_ "$work/query")" -eq 1 ] || fail "Cancel wrote values: $(cat "$work/query")"
+
+  # A key that cannot be written: OK says so and the dialog stays open. (Last: the key stays locked.)
+  wine "$build/tests/deny_settings.exe" >"$work/deny.out" 2>&1 || fail "the key could not be locked: $(cat "$work/deny.out")"
+  configure_windows() { xwininfo -root -tree | grep -c '"Configure": ("vellomar.scr'; }
+  wine "$program" /c >"$work/dialog.out" 2>&1 &
+  dialog=$!
+  started+=("$dialog")
+  wait_until 30000 eval '[ "$(configure_windows)" -ge 1 ]' || fail "the dialog did not open on a locked key"
+  sleep 1
+  xdotool windowfocus "$(xwininfo -root -tree | grep -m1 '"Configure": ("vellomar.scr' | awk '{print $1}')"
+  sleep 1
+  xdotool key Return
+  wait_until 15000 eval '[ "$(configure_windows)" -ge 2 ]' || fail "a failed save showed no message"
+  sleep 1
+  running "$dialog" || fail "the dialog closed after a failed save"
   ;;
 
 *)
