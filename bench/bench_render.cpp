@@ -3,6 +3,7 @@
 #include "climbing/turn.h"
 #include "render/animation.h"
 #include "render/fps.h"
+#include "render/qtsurface.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"
 
@@ -14,7 +15,7 @@ namespace {
 // A climb in progress on a screen of the given size.
 struct DrawnClimb : RouteFixture {
     Art art = loadArt();
-    Surface screen;
+    QtSurface screen;
     DrawnClimb(int32_t width, int32_t height) : RouteFixture(width, height, 23), screen({0, 0, width, height})
     {
         startRoute(world);

@@ -31,11 +31,11 @@ int32_t strainFrame(int32_t strain)
 
 void drawGauges(Surface& surface, const Art& art, int32_t stamina, int32_t strain)
 {
-    if (art.gaugeStrip.isNull())
+    if (!art.gaugeStrip)
         return;
     for (const auto& [gauge, frame] : {std::pair{kStaminaGauge, staminaFrame(stamina)},
                                        std::pair{kStrainGauge, strainFrame(strain)}})
-        surface.copyPicture(topLeftOf(gauge), art.gaugeStrip,
+        surface.copyPicture(topLeftOf(gauge), *art.gaugeStrip,
                             {kGaugeWidth * frame, 0, kGaugeWidth * frame + kGaugeWidth, kGaugeHeight});
 }
 
@@ -61,10 +61,10 @@ bool TurnAnimation::begin(World& world, const Art& art, double pixelRatio)
         return false;
     // Only the part of the dirty rectangle on the screen is painted; the rest would be clipped away anyway.
     area_ = intersectRects(world.dirtyRect, world.client);
-    scene_ = std::make_unique<Surface>(area_, pixelRatio);
+    scene_ = makeSurface(area_, pixelRatio);
     scene_->setClip(area_);
     paintScene(world, *scene_, art);
-    saved_ = std::make_unique<Surface>(area_, pixelRatio);
+    saved_ = makeSurface(area_, pixelRatio);
     saved_->copyFrom(*scene_, area_, topLeftOf(area_));
     frame_ = 0;
     strainSum_ = 0;

@@ -1,15 +1,24 @@
+// The pictures on Qt: the art compiled in as Qt resources.
 #include "render/art.h"
 
+#include "render/qtsurface.h"
 #include "resources/art.h"
 #include "resources/catalogue.h"
 
 namespace {
 
-void loadInto(std::map<int32_t, QImage>& pictures, int32_t number, const QString& path)
+PictureRef loadPicture(const QString& path)
 {
     QImage picture;
-    if (!path.isEmpty() && picture.load(path))
-        pictures[number] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (path.isEmpty() || !picture.load(path))
+        return nullptr;
+    return qtPicture(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const QString& path)
+{
+    if (PictureRef picture = loadPicture(path))
+        pictures[number] = std::move(picture);
 }
 
 } // namespace
@@ -28,27 +37,12 @@ Art loadArt()
             loadInto(art.icons, p.number, art::resourcePath(p.number));
             break;
         case art::Kind::Gauge:
-            if (const QString gauge = art::resourcePath(p.number); !gauge.isEmpty())
-                art.gaugeStrip.load(gauge);
+            art.gaugeStrip = loadPicture(art::resourcePath(p.number));
             break;
         case art::Kind::LargeIcon:
             break;  // for the desktop and the dialog, not the scene
         }
     }
-    const QString logo = art::bitmapPath("ad_logo");
-    if (!logo.isEmpty())
-        art.logo.load(logo);
+    art.logo = loadPicture(art::bitmapPath("ad_logo"));
     return art;
-}
-
-const QImage* findPicture(const std::map<int32_t, QImage>& pictures, int32_t number)
-{
-    const auto found = pictures.find(number);
-    return found == pictures.end() ? nullptr : &found->second;
-}
-
-int32_t chalkNumber(int32_t holdIndex)
-{
-    const art::Series& chalk = art::series(art::Kind::Chalk);
-    return chalk.first + holdIndex % chalk.count;
 }

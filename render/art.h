@@ -1,25 +1,38 @@
 // The pictures the scene and the gauges are drawn with; any of them may be missing.
 #pragma once
 
-#include <QImage>
+#include "render/surface.h"
+#include "resources/catalogue.h"
+
 #include <map>
+#include <memory>
+
+using PictureRef = std::shared_ptr<const Picture>;
 
 struct Art {
     // Rock tiles by their number in their names ("back1" is 1).
-    std::map<int32_t, QImage> backgrounds;
+    std::map<int32_t, PictureRef> backgrounds;
     // Icons by resource number: the hold pictures, the chalk smudges and the saver's icon.
-    std::map<int32_t, QImage> icons;
+    std::map<int32_t, PictureRef> icons;
     // Eleven gauge frames of 15 by 45 pixels side by side.
-    QImage gaugeStrip;
+    PictureRef gaugeStrip;
     // An optional picture drawn in the middle of the screen.
-    QImage logo;
+    PictureRef logo;
 };
 
-// The program's own pictures; each one the build lacks is left out.
+// The program's own pictures, from the platform's resources; each one the build lacks is left out.
 Art loadArt();
 
 // The picture of that number, or nullptr when there is none.
-const QImage* findPicture(const std::map<int32_t, QImage>& pictures, int32_t number);
+inline const Picture* findPicture(const std::map<int32_t, PictureRef>& pictures, int32_t number)
+{
+    const auto found = pictures.find(number);
+    return found == pictures.end() || !found->second ? nullptr : found->second.get();
+}
 
 // The chalk smudge drawn on the hold at that place in the hold table: the smudges taken in turn.
-int32_t chalkNumber(int32_t holdIndex);
+inline int32_t chalkNumber(int32_t holdIndex)
+{
+    const art::Series& chalk = art::series(art::Kind::Chalk);
+    return chalk.first + holdIndex % chalk.count;
+}

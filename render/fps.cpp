@@ -1,5 +1,7 @@
 #include "render/fps.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint32_t kBoxColour = 0x000000;
@@ -15,18 +17,25 @@ Rect frameRateArea(const Rect& client)
     return {client.left, client.bottom - kFrameRateHeight, client.left + kFrameRateWidth, client.bottom};
 }
 
-QString frameRateLine(const FrameRate& rate)
+// "NAME: value" with one decimal, or "NAME: -" for a value not known yet.
+std::string readingLine(const char* name, double value, const char* unit)
 {
-    if (rate.framesPerSecond < 0)
-        return QStringLiteral("FPS: -");
-    return QStringLiteral("FPS: %1").arg(rate.framesPerSecond, 0, 'f', 1);
+    char line[64];
+    if (value < 0)
+        std::snprintf(line, sizeof line, "%s: -", name);
+    else
+        std::snprintf(line, sizeof line, "%s: %.1f%s", name, value, unit);
+    return line;
 }
 
-QString cpuLoadLine(const FrameRate& rate)
+std::string frameRateLine(const FrameRate& rate)
 {
-    if (rate.cpuPercent < 0)
-        return QStringLiteral("CPU: -");
-    return QStringLiteral("CPU: %1%").arg(rate.cpuPercent, 0, 'f', 1);
+    return readingLine("FPS", rate.framesPerSecond, "");
+}
+
+std::string cpuLoadLine(const FrameRate& rate)
+{
+    return readingLine("CPU", rate.cpuPercent, "%");
 }
 
 void drawFrameRate(Surface& surface, const Rect& client, const FrameRate& rate)

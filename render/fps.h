@@ -5,6 +5,8 @@
 
 #include "render/surface.h"
 
+#include <string>
+
 // One reading; a negative value is not known yet (before the first second has passed).
 struct FrameRate {
     double framesPerSecond = -1;
@@ -18,8 +20,8 @@ inline constexpr int32_t kFrameRateHeight = 36;
 Rect frameRateArea(const Rect& client);
 
 // The two lines the display shows.
-QString frameRateLine(const FrameRate& rate);
-QString cpuLoadLine(const FrameRate& rate);
+std::string frameRateLine(const FrameRate& rate);
+std::string cpuLoadLine(const FrameRate& rate);
 
 // Draws the display over whatever the surface shows there, and nowhere else.
 void drawFrameRate(Surface& surface, const Rect& client, const FrameRate& rate);

@@ -16,13 +16,13 @@ constexpr int32_t kIconHalf = 16;
 // Rock tiles on the grid that starts at the client area's origin, whatever part is repainted.
 void paintBackground(const World& world, Surface& s, const Art& art, const Rect& clip)
 {
-    const QImage* tile = findPicture(art.backgrounds, world.routeNumber % 6 + 1);
+    const Picture* tile = findPicture(art.backgrounds, world.routeNumber % 6 + 1);
     if (!tile) {
         s.fillRect(clip, kLightGrey);
         return;
     }
-    const int32_t w = static_cast<int32_t>(tile->width() / tile->devicePixelRatio());
-    const int32_t h = static_cast<int32_t>(tile->height() / tile->devicePixelRatio());
+    const int32_t w = tile->width();
+    const int32_t h = tile->height();
     for (int32_t x = clip.left / w * w; x < clip.right; x += w)
         for (int32_t y = clip.top / h * h; y < clip.bottom; y += h)
             s.drawPicture({x, y}, *tile);
@@ -45,13 +45,13 @@ void paintHolds(const World& world, Surface& s, const Art& art, const Rect& clip
         if (hold.x < near.left || hold.x >= near.right || hold.y < near.top || hold.y >= near.bottom)
             continue;
         const Point corner = {hold.x - kIconHalf, hold.y - kIconHalf};
-        if (const QImage* icon = findPicture(art.icons, hold.iconId & 0xFFFF))
+        if (const Picture* icon = findPicture(art.icons, hold.iconId & 0xFFFF))
             s.drawPicture(corner, *icon);
         else
             markHold(s, {hold.x, hold.y}, i);
         // The smudge is chosen by the hold's place in the table, not by its picture.
         if (hold.chalked)
-            if (const QImage* chalk = findPicture(art.icons, chalkNumber(i)))
+            if (const Picture* chalk = findPicture(art.icons, chalkNumber(i)))
                 s.drawPicture(corner, *chalk);
     }
 }
@@ -93,9 +93,9 @@ void paintRopeBetweenAnchors(const World& world, Surface& s)
 
 } // namespace
 
-QString bannerText()
+std::string bannerText()
 {
-    return QStringLiteral("Vellomar " VELLOMAR_VERSION " \u2014 a climbing screen saver");
+    return "Vellomar " VELLOMAR_VERSION " \xE2\x80\x94 a climbing screen saver"; // with an em dash
 }
 
 int32_t paintScene(World& world, Surface& s, const Art& art)
@@ -104,9 +104,9 @@ int32_t paintScene(World& world, Surface& s, const Art& art)
         return 0;
     const Rect clip = s.clipBox();
     paintBackground(world, s, art, clip);
-    if (!art.logo.isNull())
-        s.drawPicture({(world.client.right - art.logo.width()) / 2, (world.client.bottom - art.logo.height()) / 2},
-                      art.logo);
+    if (art.logo)
+        s.drawPicture({(world.client.right - art.logo->width()) / 2, (world.client.bottom - art.logo->height()) / 2},
+                      *art.logo);
     paintHolds(world, s, art, clip);
     paintCracks(world, s);
     placeBelayer(world);

@@ -4,10 +4,10 @@
 #include "render/art.h"
 #include "render/surface.h"
 
-#include <QString>
+#include <string>
 
-// The banner shown on the first route.
-QString bannerText();
+// The banner shown on the first route (UTF-8).
+std::string bannerText();
 
 // Paints rock, holds, chalk, cracks, the rope between anchors, the belayer and the banner; also moves the belayer
 // and the belay point. 1 when painted, 0 (drawing nothing) when there is no route.

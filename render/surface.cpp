@@ -1,4 +1,4 @@
-#include "render/surface.h"
+#include "render/qtsurface.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,13 +24,29 @@ QColor colourOf(uint32_t c)
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-Rect intersectRects(const Rect& a, const Rect& b)
+int32_t QtPicture::width() const
 {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return isEmptyRect(r) ? Rect{} : r;
+    return static_cast<int32_t>(image_.width() / image_.devicePixelRatio());
 }
 
-Surface::Surface(Rect area, double pixelRatio)
+int32_t QtPicture::height() const
+{
+    return static_cast<int32_t>(image_.height() / image_.devicePixelRatio());
+}
+
+std::shared_ptr<const Picture> qtPicture(QImage image)
+{
+    if (image.isNull())
+        return nullptr;
+    return std::make_shared<QtPicture>(std::move(image));
+}
+
+std::unique_ptr<Surface> makeSurface(Rect area, double pixelRatio)
+{
+    return std::make_unique<QtSurface>(area, pixelRatio);
+}
+
+QtSurface::QtSurface(Rect area, double pixelRatio)
     : area_(isEmptyRect(area) ? Rect{area.left, area.top, area.left, area.top} : area), pixelRatio_(pixelRatio),
       clip_(area_)
 {
@@ -50,9 +66,9 @@ Surface::Surface(Rect area, double pixelRatio)
     applyBrush();
 }
 
-Surface::~Surface() = default;
+QtSurface::~QtSurface() = default;
 
-void Surface::applyPen()
+void QtSurface::applyPen()
 {
     if (!pen_.visible) {
         painter_->setPen(Qt::NoPen);
@@ -65,12 +81,12 @@ void Surface::applyPen()
     painter_->setPen(pen);
 }
 
-void Surface::applyBrush()
+void QtSurface::applyBrush()
 {
     painter_->setBrush(brush_.visible ? QBrush(colourOf(brush_.colour)) : QBrush(Qt::NoBrush));
 }
 
-Pen Surface::selectPen(const Pen& pen)
+Pen QtSurface::selectPen(const Pen& pen)
 {
     const Pen previous = pen_;
     pen_ = pen;
@@ -78,7 +94,7 @@ Pen Surface::selectPen(const Pen& pen)
     return previous;
 }
 
-Brush Surface::selectBrush(const Brush& brush)
+Brush QtSurface::selectBrush(const Brush& brush)
 {
     const Brush previous = brush_;
     brush_ = brush;
@@ -86,61 +102,63 @@ Brush Surface::selectBrush(const Brush& brush)
     return previous;
 }
 
-void Surface::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
+void QtSurface::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
     painter_->drawEllipse(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
 }
 
-void Surface::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+void QtSurface::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
     painter_->drawRect(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
 }
 
-void Surface::polygon(const Point (&corners)[4])
+void QtSurface::polygon(const Point (&corners)[4])
 {
     const QPointF points[4] = {centreOf(corners[0]), centreOf(corners[1]), centreOf(corners[2]),
                                centreOf(corners[3])};
     painter_->drawPolygon(points, 4, Qt::OddEvenFill);
 }
 
-void Surface::bezier(Point p0, Point p1, Point p2, Point p3)
+void QtSurface::bezier(Point p0, Point p1, Point p2, Point p3)
 {
     QPainterPath path(centreOf(p0));
     path.cubicTo(centreOf(p1), centreOf(p2), centreOf(p3));
     painter_->strokePath(path, painter_->pen());
 }
 
-void Surface::moveTo(Point p)
+void QtSurface::moveTo(Point p)
 {
     position_ = p;
 }
 
-void Surface::lineTo(Point p)
+void QtSurface::lineTo(Point p)
 {
     painter_->drawLine(centreOf(position_), centreOf(p));
     position_ = p;
 }
 
-void Surface::setPixel(Point p, uint32_t colour)
+void QtSurface::setPixel(Point p, uint32_t colour)
 {
     painter_->fillRect(QRectF(p.x, p.y, 1, 1), colourOf(colour));
 }
 
-void Surface::fillRect(const Rect& r, uint32_t colour)
+void QtSurface::fillRect(const Rect& r, uint32_t colour)
 {
     painter_->fillRect(boxOf(r.left, r.top, r.right, r.bottom), colourOf(colour));
 }
 
-void Surface::drawPicture(Point topLeft, const QImage& picture)
+void QtSurface::drawPicture(Point topLeft, const Picture& drawn)
 {
+    const QImage& picture = static_cast<const QtPicture&>(drawn).image();
     const qreal ratio = picture.devicePixelRatio();
     painter_->drawImage(QRectF(topLeft.x, topLeft.y, picture.width() / ratio, picture.height() / ratio), picture);
 }
 
-void Surface::copyPicture(Point topLeft, const QImage& picture, const Rect& source)
+void QtSurface::copyPicture(Point topLeft, const Picture& copied, const Rect& source)
 {
+    const QImage& picture = static_cast<const QtPicture&>(copied).image();
     const QRectF target(topLeft.x, topLeft.y, source.right - source.left, source.bottom - source.top);
     painter_->save();
     painter_->setCompositionMode(QPainter::CompositionMode_Source);
@@ -148,8 +166,10 @@ void Surface::copyPicture(Point topLeft, const QImage& picture, const Rect& sour
     painter_->restore();
 }
 
-void Surface::copyFrom(const Surface& from, const Rect& source, Point destination)
+void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destination)
 {
+    // Surfaces of one program are all of one kind.
+    const QtSurface& from = static_cast<const QtSurface&>(other);
     // What lies outside the source surface is not copied.
     const Rect part = intersectRects(source, from.area_);
     if (isEmptyRect(part))
@@ -166,7 +186,7 @@ void Surface::copyFrom(const Surface& from, const Rect& source, Point destinatio
     painter_->restore();
 }
 
-void Surface::text(Point topLeft, const QString& line, uint32_t colour, int32_t pixelSize)
+void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)
 {
     painter_->save();
     painter_->setPen(colourOf(colour));
@@ -176,17 +196,17 @@ void Surface::text(Point topLeft, const QString& line, uint32_t colour, int32_t 
         painter_->setFont(font);
     }
     const QFontMetrics metrics(painter_->font());
-    painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), line);
+    painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), QString::fromStdString(line));
     painter_->restore();
 }
 
-void Surface::setClip(const Rect& r)
+void QtSurface::setClip(const Rect& r)
 {
     clip_ = intersectRects(r, area_);
     painter_->setClipRect(boxOf(clip_.left, clip_.top, clip_.right, clip_.bottom));
 }
 
-void Surface::clearClip()
+void QtSurface::clearClip()
 {
     setClip(area_);
 }

@@ -4,6 +4,7 @@
 #include "shell/message.h"
 
 #include <charconv>
+#include <ctime>
 
 namespace {
 
@@ -216,4 +217,11 @@ std::string usageText()
            "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option\n"
            "the last one counts. Without --size or --holdspacing the stored value holds (see --config),\n"
            "else the default 5.\n";
+}
+
+int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber)
+{
+    if (seed >= 0)
+        return static_cast<int32_t>((seed + routeNumber - 1) % 32767);
+    return static_cast<int32_t>(std::time(nullptr) % 32767);
 }

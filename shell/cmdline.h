@@ -33,5 +33,9 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
 // An X11 window id: decimal or 0x hex of either case, non-zero, nothing trailing.
 bool parseWindowId(const std::string& text, uint32_t& id);
 
+// The seed of route number routeNumber (the first is 1) under the --seed option: (seed + n - 1) mod 32767 when
+// a seed was given (seed 0 or more), else from the clock.
+int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber);
+
 // The text of --help.
 std::string usageText();

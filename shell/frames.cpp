@@ -5,6 +5,7 @@
 #include "render/fps.h"
 #include "shell/framerate.h"
 #include "shell/message.h"
+#include "render/qtsurface.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,7 +41,7 @@ int writeWholeFile(const std::string& path, const QByteArray& bytes)
 struct FrameWriter {
     std::string folder;
     Art art = loadArt();
-    Surface screen;
+    QtSurface screen;
     int64_t written = 0;
     std::string failure;
     std::unique_ptr<FrameRateMeter> frameRate;

@@ -2,7 +2,6 @@
 
 #include "climbing/turn.h"
 #include "shell/message.h"
-#include "shell/routesource.h"
 #include "wall/route.h"
 
 #include <chrono>
@@ -12,11 +11,6 @@
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
-
-void noteStopSignal(int signal)
-{
-    stopSignal = signal;
-}
 
 const char* signalName(int signal)
 {
@@ -36,15 +30,9 @@ bool reportedOutputFailure(const TraceWriter& trace, const FrameDrawing* drawing
 
 } // namespace
 
-void stopHeadlessRunsOnSignals()
+void requestStop(int signal)
 {
-    struct sigaction action {};
-    action.sa_handler = noteStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    stopSignal = signal;
 }
 
 std::string summaryLine(const RunSummary& s)
@@ -58,10 +46,10 @@ std::string summaryLine(const RunSummary& s)
     return line;
 }
 
-int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary)
+int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& trace, const FrameDrawing* drawing,
+                RunSummary& summary)
 {
     const auto started = std::chrono::steady_clock::now();
-    StoreRouteSource routeSource(options);
     World world;
     world.routeSource = &routeSource;
     world.client = {0, 0, options.width, options.height};

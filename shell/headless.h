@@ -29,10 +29,15 @@ struct FrameDrawing {
     std::function<std::string()> failure;
 };
 
+// Asks the run in progress to stop after the turn in hand, naming the signal that asked; safe in a signal handler.
+void requestStop(int signal);
+
 // From now on SIGTERM and SIGINT end a headless run after the turn in hand instead of at once, and a closed
-// pipe is an error to report rather than a signal.
+// pipe is an error to report rather than a signal. Each platform provides it (shell/platformio.h's files).
 void stopHeadlessRunsOnSignals();
 
-// Runs the turns; 0 when they ran (all of them, or those before a signal: summary.interruptedBy says), 1 when
-// a route could not be made or a record or picture could not be written (the one line is printed).
-int runHeadless(const Options& options, TraceWriter& trace, const FrameDrawing* drawing, RunSummary& summary);
+// Runs the turns, each route reading its settings and seed from routeSource (the platform's store); 0 when they
+// ran (all of them, or those before a signal: summary.interruptedBy says), 1 when a route could not be made or a
+// record or picture could not be written (the one line is printed).
+int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& trace, const FrameDrawing* drawing,
+                RunSummary& summary);

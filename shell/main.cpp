@@ -5,6 +5,7 @@
 #include "shell/frames.h"
 #include "shell/headless.h"
 #include "shell/message.h"
+#include "shell/platformio.h"
 #include "shell/routesource.h"
 #include "shell/saver.h"
 #include "shell/saverwindow.h"
@@ -71,7 +72,7 @@ int finishHeadless(TraceWriter& trace, const RunSummary& summary)
     return summary.interruptedBy ? 128 + summary.interruptedBy : 0;
 }
 
-int runHeadlessMode(const Options& options, TraceWriter& trace, int argc, char** argv)
+int runHeadlessMode(const Options& options, RouteSource& routeSource, TraceWriter& trace, int argc, char** argv)
 {
     stopHeadlessRunsOnSignals();
     // Pictures need fonts and images but no display: Qt's offscreen platform.
@@ -88,7 +89,7 @@ int runHeadlessMode(const Options& options, TraceWriter& trace, int argc, char**
             return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
     }
     RunSummary summary;
-    const int status = runHeadless(options, trace, frames.get(), summary);
+    const int status = runHeadless(options, routeSource, trace, frames.get(), summary);
     return status != 0 ? status : finishHeadless(trace, summary);
 }
 
@@ -116,7 +117,7 @@ int main(int argc, char** argv)
     if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
         return refuse("cannot write the trace to " + traceName(options) + ": " + error);
     if (options.mode == Mode::Headless)
-        return runHeadlessMode(options, trace, argc, argv);
+        return runHeadlessMode(options, routeSource, trace, argc, argv);
 
     std::signal(SIGTERM, endAtOnce);
     const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;

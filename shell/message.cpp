@@ -1,9 +1,10 @@
 #include "shell/message.h"
 
+#include "shell/platformio.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -84,28 +85,6 @@ void reportError(std::string_view message)
     // One write, so that the line never interleaves with another process's output on the same terminal.
     const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     (void)written;
-}
-
-namespace {
-bool closedAtStart[3] = {false, false, false};
-} // namespace
-
-void guardStandardStreams()
-{
-    for (int fd = 0; fd < 3; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        closedAtStart[fd] = true;
-        // The lowest free number is this one.
-        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != fd && opened >= 0)
-            close(opened);
-    }
-}
-
-bool standardStreamWasClosed(int fd)
-{
-    return fd >= 0 && fd < 3 && closedAtStart[fd];
 }
 
 bool writeLine(int fd, const std::string& line, std::string& reason)

@@ -13,10 +13,5 @@ std::string quotedText(std::string_view text);
 // is written as an escape.
 void reportError(std::string_view message);
 
-// Standard input, output or error closed when the program starts is opened on /dev/null, so that no file or
-// connection the program opens later takes its number; the program remembers which were closed.
-void guardStandardStreams();
-bool standardStreamWasClosed(int fd);
-
 // Writes the line to standard output or error (fd 1 or 2) whole; false with the reason when it cannot.
 bool writeLine(int fd, const std::string& line, std::string& reason);

@@ -1,8 +1,10 @@
 #include "shell/routesource.h"
 
 #include "settings/store.h"
+#include "shell/cmdline.h"
 
 #include <ctime>
+#include <utility>
 
 StoreRouteSource::StoreRouteSource(const Options& options)
     : settingsFile_(options.settingsFile), seed_(options.seed), size_(options.size),
@@ -21,7 +23,5 @@ StoredSettings StoreRouteSource::readSettings()
 
 int32_t StoreRouteSource::routeSeed(int32_t routeNumber)
 {
-    if (seed_ >= 0)
-        return static_cast<int32_t>((seed_ + routeNumber - 1) % 32767);
-    return static_cast<int32_t>(std::time(nullptr) % 32767);
+    return routeSeedFromOption(seed_, routeNumber);
 }

@@ -61,7 +61,7 @@ bool Saver::makeScreen(int32_t width, int32_t height, double pixelRatio)
                       std::to_string(kMaxClientSide));
         return false;
     }
-    screen_ = std::make_unique<Surface>(world_.client, pixelRatio);
+    screen_ = std::make_unique<QtSurface>(world_.client, pixelRatio);
     if (screen_->image().isNull()) {
         screen_.reset();
         endForFailure("not enough memory for the picture of a " + size + " window");

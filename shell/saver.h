@@ -5,6 +5,7 @@
 #include "render/animation.h"
 #include "render/art.h"
 #include "shell/framerate.h"
+#include "render/qtsurface.h"
 #include "shell/trace.h"
 
 #include <QObject>
@@ -59,7 +60,7 @@ private:
     SaverSettings settings_;
     World world_;
     Art art_;
-    std::unique_ptr<Surface> screen_;
+    std::unique_ptr<QtSurface> screen_;
     TurnAnimation turn_;
     QTimer turnTimer_;
     QTimer frameTimer_;

@@ -1,13 +1,12 @@
 #include "shell/trace.h"
 
 #include "shell/message.h"
+#include "shell/platformio.h"
 #include "wall/route.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,30 +98,6 @@ const char* outcomeName(Outcome o)
 
 } // namespace
 
-namespace {
-
-// Why a file could not be created or written at path, found without creating or changing anything; empty when
-// it can be.
-std::string whyNotWritable(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return std::strerror(EISDIR);
-        return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
-    }
-    if (errno != ENOENT)
-        return std::strerror(errno);
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (stat(folder.c_str(), &info) != 0)
-        return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode))
-        return std::strerror(ENOTDIR);
-    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
-}
-
-} // namespace
 
 bool TraceWriter::open(const std::string& path, std::string& reason)
 {
@@ -141,16 +116,14 @@ bool TraceWriter::ensureOpen()
     if (toStandardOutput()) {
         fd_ = STDOUT_FILENO;
     } else {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd_ = openOutputFile(path_);
         if (fd_ < 0) {
             fail(errno);
             return false;
         }
         ownsFd_ = true;
     }
-    struct stat info {};
-    // A plain file opened for appending cannot be cut back safely: its start is not ours to know.
-    plainFile_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && !(fcntl(fd_, F_GETFL) & O_APPEND);
+    plainFile_ = canCutBack(fd_);
     return true;
 }
 
@@ -178,7 +151,7 @@ void TraceWriter::flushLine()
 {
     line_ += '\n';
     if (ensureOpen()) {
-        const off_t lineStart = plainFile_ ? lseek(fd_, 0, SEEK_CUR) : -1;
+        const int64_t lineStart = plainFile_ ? outputPosition(fd_) : -1;
         size_t written = 0;
         while (written < line_.size()) {
             const ssize_t n = ::write(fd_, line_.data() + written, line_.size() - written);
@@ -187,8 +160,8 @@ void TraceWriter::flushLine()
             if (n <= 0) {
                 const int error = n < 0 ? errno : ENOSPC;
                 // The part of the line that went out is taken back: the trace ends with its last whole line.
-                if (lineStart >= 0 && ftruncate(fd_, lineStart) == 0)
-                    lseek(fd_, lineStart, SEEK_SET);
+                if (lineStart >= 0)
+                    cutBackTo(fd_, lineStart);
                 fail(error);
                 break;
             }

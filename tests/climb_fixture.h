@@ -3,7 +3,7 @@
 
 #include "printers.h"
 #include "body/pose.h"
-#include "settings/store.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layers point down only: the maths library includes nothing of the program; the simulation (core, wall, body, climbing) includes nothing of the settings
 # store, the drawing, the shell or any toolkit and never branches on the platform; the drawing includes nothing
-# of the shell; core includes nothing but itself.
+# of the shell; core includes nothing but itself; the Win32 layer uses nothing of Qt.
 set -u
 cd "$1"
 failures=0
@@ -14,6 +14,7 @@ rules=(
   'climbing|#include +["<](settings|render|shell|platform|resources)/|#include +<Q'
   'settings|#include +["<](wall|body|climbing|render|shell|platform)/'
   'render|#include +["<](shell|platform|settings)/'
+  'platform/win32|#include +["<](settings|resources)/|#include +<Q'
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "core/world.h"
-#include "settings/store.h"
 
-#include <string>
 
 // Settings and seeds as a test fills them in; counts how often a route start reads the settings.
 struct TestRouteSource : RouteSource {
@@ -19,14 +17,6 @@ struct TestRouteSource : RouteSource {
         return settings;
     }
     int32_t routeSeed(int32_t routeNumber) override { return static_cast<int32_t>((seed + routeNumber - 1) % 32767); }
-};
-
-// The settings of a store file, read at every route start as the saver reads them.
-struct FileRouteSource : RouteSource {
-    std::string file;
-    explicit FileRouteSource(std::string path) : file(std::move(path)) {}
-    StoredSettings readSettings() override { return readStoredSettings(file); }
-    int32_t routeSeed(int32_t routeNumber) override { return routeNumber; }
 };
 
 struct RouteFixture {

@@ -3,8 +3,8 @@
 #include "body/contacts.h"
 #include "body/geometry.h"
 #include "body/pose.h"
+#include "core/settings.h"
 #include "maths/crmath.h"
-#include "settings/store.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

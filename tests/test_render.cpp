@@ -6,8 +6,8 @@
 #include "render/animation.h"
 #include "render/figure.h"
 #include "render/fps.h"
+#include "render/qtsurface.h"
 #include "render/scene.h"
-#include "settings/store.h"
 #include "wall/route.h"
 #include "route_fixture.h"
 
@@ -24,7 +24,7 @@ QRgb rgbOf(uint32_t colourRef)
     return colourOf(colourRef).rgb();
 }
 
-QRgb pixelAt(const Surface& s, Point p)
+QRgb pixelAt(const QtSurface& s, Point p)
 {
     const double r = s.pixelRatio();
     return s.image().pixel(static_cast<int>((p.x - s.area().left + 0.5) * r),
@@ -32,7 +32,7 @@ QRgb pixelAt(const Surface& s, Point p)
 }
 
 // True when some pixel within `radius` of p has exactly the colour.
-bool colourNear(const Surface& s, Point p, uint32_t colourRef, int32_t radius = 1)
+bool colourNear(const QtSurface& s, Point p, uint32_t colourRef, int32_t radius = 1)
 {
     for (int32_t dy = -radius; dy <= radius; ++dy)
         for (int32_t dx = -radius; dx <= radius; ++dx) {
@@ -79,7 +79,7 @@ Pose climberPose(const World& world)
 
 TEST(Surface, BoxesExcludeTheirRightAndBottomEdges)
 {
-    Surface s({0, 0, 64, 64});
+    QtSurface s({0, 0, 64, 64});
     s.fillRect({0, 0, 64, 64}, 0);
     s.selectPen(kNullPen);
     s.selectBrush({0xFFFFFF, true});
@@ -96,7 +96,7 @@ TEST(Surface, BoxesExcludeTheirRightAndBottomEdges)
 
 TEST(Surface, NothingIsDrawnOutsideTheClipOrTheSurface)
 {
-    Surface s({100, 50, 200, 150});
+    QtSurface s({100, 50, 200, 150});
     s.fillRect({0, 0, 1000, 1000}, 0x0000FF);
     s.setClip({120, 70, 140, 90});
     EXPECT_EQ(s.clipBox(), (Rect{120, 70, 140, 90}));
@@ -115,7 +115,7 @@ TEST(Surface, NothingIsDrawnOutsideTheClipOrTheSurface)
 
 TEST(Surface, CopiesOnlyWhatTheSourceHas)
 {
-    Surface from({0, 0, 50, 50}), to({0, 0, 100, 100});
+    QtSurface from({0, 0, 50, 50}), to({0, 0, 100, 100});
     from.fillRect({0, 0, 50, 50}, 0x00FFFF);
     to.fillRect({0, 0, 100, 100}, 0);
     to.copyFrom(from, {-20, -20, 30, 30}, {-20, -20});
@@ -128,7 +128,7 @@ TEST(Surface, CopiesOnlyWhatTheSourceHas)
 
 TEST(Surface, HighDensityScreensDrawAtFullResolution)
 {
-    Surface s({0, 0, 40, 30}, 2.0);
+    QtSurface s({0, 0, 40, 30}, 2.0);
     EXPECT_EQ(s.image().width(), 80);
     EXPECT_EQ(s.image().height(), 60);
     s.fillRect({0, 0, 40, 30}, 0);
@@ -143,7 +143,7 @@ TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
     SceneWorld w;
     w.world.anchors[0] = {800, 700, 0, 0};
     const Pose pose = climberPose(w.world);
-    Surface s({0, 0, 1024, 768});
+    QtSurface s({0, 0, 1024, 768});
     s.fillRect({0, 0, 1024, 768}, 0x808080);
     drawFigure(s, w.world, pose, FigureRole::Climber);
     EXPECT_EQ(pixelAt(s, pose.headCentre), rgbOf(kDefaultColours[0]));
@@ -154,7 +154,7 @@ TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
     EXPECT_TRUE(colourNear(s, ropeMiddle({800, 700}, pose.waist), kDefaultColours[6]));
 
     // The belayer is the same body without a rope.
-    Surface b({0, 0, 1024, 768});
+    QtSurface b({0, 0, 1024, 768});
     b.fillRect({0, 0, 1024, 768}, 0x808080);
     drawFigure(b, w.world, pose, FigureRole::Belayer);
     EXPECT_EQ(pixelAt(b, pose.headCentre), rgbOf(kDefaultColours[0]));
@@ -170,7 +170,7 @@ TEST(DrawFigure, AClippingHandCarriesTheRopeFromThePreviousAnchor)
     w.world.anchors[2] = {900, 100, 0, 0};
     w.world.clipHand = 2;
     const Pose pose = climberPose(w.world);
-    Surface s({0, 0, 1024, 768});
+    QtSurface s({0, 0, 1024, 768});
     s.fillRect({0, 0, 1024, 768}, 0x808080);
     drawFigure(s, w.world, pose, FigureRole::Climber);
     EXPECT_TRUE(colourNear(s, ropeMiddle({150, 500}, pose.rightHand), kDefaultColours[6]));
@@ -179,7 +179,7 @@ TEST(DrawFigure, AClippingHandCarriesTheRopeFromThePreviousAnchor)
 
 TEST(DrawLimbSegment, CoincidingEndsFillNothing)
 {
-    Surface s({0, 0, 40, 40});
+    QtSurface s({0, 0, 40, 40});
     s.fillRect({0, 0, 40, 40}, 0);
     s.selectPen(kNullPen);
     s.selectBrush({0xFFFFFF, true});
@@ -211,12 +211,12 @@ Art flatArt(bool withTiles, bool withHoldIcons)
     };
     if (withTiles)
         for (int32_t n = 1; n <= 6; ++n)
-            art.backgrounds[n] = square(256, qRgb(20 * n, 20 * n, 20 * n));
+            art.backgrounds[n] = qtPicture(square(256, qRgb(20 * n, 20 * n, 20 * n)));
     if (withHoldIcons)
         for (int32_t id = 1000; id <= 1009; ++id)
-            art.icons[id] = square(32, qRgb(0, 0, 100 + id - 1000));
+            art.icons[id] = qtPicture(square(32, qRgb(0, 0, 100 + id - 1000)));
     for (int32_t id = 118; id <= 124; ++id)
-        art.icons[id] = square(32, qRgb(200, id, 0));
+        art.icons[id] = qtPicture(square(32, qRgb(200, id, 0)));
     return art;
 }
 
@@ -224,11 +224,11 @@ TEST(PaintScene, TilesFollowTheRouteAndPartialRepaintsMatchTheFullOne)
 {
     SceneWorld w({{400, 300, 1003, 0}, {650, 500, 1004, 1}});
     const Art art = flatArt(true, true);
-    Surface full({0, 0, 1024, 768});
+    QtSurface full({0, 0, 1024, 768});
     ASSERT_EQ(paintScene(w.world, full, art), 1);
     EXPECT_EQ(pixelAt(full, {10, 700}), qRgb(60, 60, 60)) << "route 2 uses the third tile";
 
-    Surface part({0, 0, 1024, 768});
+    QtSurface part({0, 0, 1024, 768});
     part.fillRect({0, 0, 1024, 768}, 0x0000FF);
     part.setClip({300, 260, 700, 600});
     paintScene(w.world, part, art);
@@ -245,7 +245,7 @@ TEST(PaintScene, TilesFollowTheRouteAndPartialRepaintsMatchTheFullOne)
 TEST(PaintScene, MissingPicturesFallBack)
 {
     SceneWorld w({{400, 300, 1003, 0}, {600, 301, 1004, 0}, {-100, -100, 1000, 0}});
-    Surface s({0, 0, 1024, 768});
+    QtSurface s({0, 0, 1024, 768});
     ASSERT_EQ(paintScene(w.world, s, flatArt(false, false)), 1);
     EXPECT_EQ(pixelAt(s, {10, 700}), rgbOf(0xC0C0C0));
     // Even holds are marked up and left of their white pixel, odd ones down and right.
@@ -262,11 +262,12 @@ TEST(PaintScene, HoldsWithinHalfAnIconOfTheClipArePainted)
     // Pictures wider than the usual 32 pixels show whether a hold just left of the clip box was painted.
     SceneWorld w({{284, 400, 1000, 0}, {283, 450, 1000, 0}, {500, 244, 1000, 0}, {500, 243, 1001, 0}});
     Art art = flatArt(true, true);
-    art.icons[1000] = QImage(40, 40, QImage::Format_ARGB32_Premultiplied);
-    art.icons[1000].fill(qRgb(0, 0, 100));
-    art.icons[1001] = art.icons[1000].copy();
-    art.icons[1001].fill(qRgb(0, 0, 101));
-    Surface s({0, 0, 1024, 768});
+    QImage large(40, 40, QImage::Format_ARGB32_Premultiplied);
+    large.fill(qRgb(0, 0, 100));
+    art.icons[1000] = qtPicture(large);
+    large.fill(qRgb(0, 0, 101));
+    art.icons[1001] = qtPicture(large);
+    QtSurface s({0, 0, 1024, 768});
     s.fillRect({0, 0, 1024, 768}, 0x0000FF);
     s.setClip({300, 260, 700, 600});
     paintScene(w.world, s, art);
@@ -299,7 +300,7 @@ TEST_P(RopePiecesTest, RopeRunsBetweenTheAnchorsStillInPlace)
     w.world.seconding = c.seconding;
     for (int32_t i = 1; i < 5; ++i)
         w.world.anchors[i] = {100 + 200 * i, 600 - 120 * i, 0, 0};
-    Surface s({0, 0, 1024, 768});
+    QtSurface s({0, 0, 1024, 768});
     paintScene(w.world, s, flatArt(true, true));
     for (int32_t k = 0; k + 1 < std::max(c.anchorCount, 2); ++k) {
         const bool drawn = std::find(c.piecesFrom.begin(), c.piecesFrom.end(), k) != c.piecesFrom.end();
@@ -322,7 +323,7 @@ TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
     for (const int32_t route : {1, 2}) {
         SceneWorld w;
         w.world.routeNumber = route;
-        Surface s({0, 0, 1024, 768});
+        QtSurface s({0, 0, 1024, 768});
         paintScene(w.world, s, flatArt(true, true));
         int32_t red = 0;
         for (int32_t y = 0; y < 14; ++y)
@@ -335,7 +336,7 @@ TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
 TEST(PaintScene, NoRouteDrawsNothing)
 {
     World world;
-    Surface s({0, 0, 64, 64});
+    QtSurface s({0, 0, 64, 64});
     s.fillRect({0, 0, 64, 64}, 0x123456);
     EXPECT_EQ(paintScene(world, s, flatArt(true, true)), 0);
     EXPECT_EQ(pixelAt(s, {30, 30}), rgbOf(0x123456));
@@ -373,12 +374,13 @@ INSTANTIATE_TEST_SUITE_P(Table, StrainGaugeTest,
 TEST(DrawGauges, CopiesTheFramesColumnsToTheirPlaces)
 {
     Art art;
-    art.gaugeStrip = QImage(165, 45, QImage::Format_ARGB32_Premultiplied);
+    QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
     for (int32_t frame = 0; frame <= 10; ++frame)
         for (int32_t x = 0; x < 15; ++x)
             for (int32_t y = 0; y < 45; ++y)
-                art.gaugeStrip.setPixel(15 * frame + x, y, qRgb(frame * 20, 0, 0));
-    Surface s({0, 0, 100, 100});
+                strip.setPixel(15 * frame + x, y, qRgb(frame * 20, 0, 0));
+    art.gaugeStrip = qtPicture(strip);
+    QtSurface s({0, 0, 100, 100});
     s.fillRect({0, 0, 100, 100}, 0xFFFFFF);
     drawGauges(s, art, 189, 55);
     EXPECT_EQ(pixelAt(s, {7, 40}), qRgb(9 * 20, 0, 0));
@@ -391,7 +393,7 @@ TEST(DrawGauges, CopiesTheFramesColumnsToTheirPlaces)
 // A real route on a small screen, turns animated frame by frame.
 struct AnimatedRoute : RouteFixture {
     Art art = flatArt(true, true);
-    Surface screen;
+    QtSurface screen;
     AnimatedRoute(int32_t width, int32_t height, int64_t seed)
         : RouteFixture(width, height, seed), screen({0, 0, width, height})
     {
@@ -403,8 +405,9 @@ struct AnimatedRoute : RouteFixture {
 TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
 {
     AnimatedRoute route(640, 480, 21);
-    route.art.gaugeStrip = QImage(165, 45, QImage::Format_ARGB32_Premultiplied);
-    route.art.gaugeStrip.fill(qRgb(1, 2, 3));
+    QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(qRgb(1, 2, 3));
+    route.art.gaugeStrip = qtPicture(strip);
     for (int32_t turn = 0; turn < 40; ++turn) {
         TurnAnimation animation;
         ASSERT_TRUE(animation.begin(route.world, route.art, 1.0));
@@ -468,7 +471,7 @@ TEST(FrameRateDisplay, DrawnInItsBoxOnly)
 {
     for (const double ratio : {1.0, 2.0}) {
         const Rect client = {0, 0, 640, 480};
-        Surface s(client, ratio);
+        QtSurface s(client, ratio);
         s.fillRect(client, 0x123456);
         s.setClip({100, 100, 200, 200});
         drawFrameRate(s, client, {9.97, 3.25});
@@ -501,15 +504,15 @@ TEST(FrameRateDisplay, EveryReadingShowsDifferently)
     std::vector<QImage> pictures;
     for (const FrameRate rate : {FrameRate{}, FrameRate{10.0, 1.5}, FrameRate{10.0, 12.5}, FrameRate{59.9, 1.5},
                                  FrameRate{1234.5, 250.0}}) {
-        Surface s(client);
+        QtSurface s(client);
         drawFrameRate(s, client, rate);
         for (const QImage& earlier : pictures)
-            EXPECT_NE(s.image(), earlier) << frameRateLine(rate).toStdString() << " " << cpuLoadLine(rate).toStdString();
+            EXPECT_NE(s.image(), earlier) << frameRateLine(rate) << " " << cpuLoadLine(rate);
         pictures.push_back(s.image());
     }
-    EXPECT_EQ(frameRateLine({}).toStdString(), "FPS: -");
-    EXPECT_EQ(frameRateLine({9.96, 2}).toStdString(), "FPS: 10.0");
-    EXPECT_EQ(cpuLoadLine({9.96, 2.26}).toStdString(), "CPU: 2.3%");
+    EXPECT_EQ(frameRateLine({}), "FPS: -");
+    EXPECT_EQ(frameRateLine({9.96, 2}), "FPS: 10.0");
+    EXPECT_EQ(cpuLoadLine({9.96, 2.26}), "CPU: 2.3%");
 }
 
 } // namespace

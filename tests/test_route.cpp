@@ -1,12 +1,9 @@
 // Route generation: the wall, the stances and the order of the random draws.
 #include "printers.h"
-#include "settings/store.h"
 #include "wall/random.h"
 #include "wall/route.h"
 #include "route_fixture.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -14,6 +14,14 @@
 
 namespace {
 
+// The settings of a store file, read at every route start as the saver reads them.
+struct FileRouteSource : RouteSource {
+    std::string file;
+    explicit FileRouteSource(std::string path) : file(std::move(path)) {}
+    StoredSettings readSettings() override { return readStoredSettings(file); }
+    int32_t routeSeed(int32_t routeNumber) override { return routeNumber; }
+};
+
 struct ParseCase {
     const char* text;
     bool accepted;

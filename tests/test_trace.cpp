@@ -1,5 +1,6 @@
 // The trace of a headless run: every record complete, consistent from turn to turn, and reproducible.
 #include "shell/headless.h"
+#include "shell/routesource.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -27,7 +28,8 @@ QByteArray runAndTrace(const QTemporaryDir& folder, const QString& name, int32_t
         std::string reason;
         EXPECT_TRUE(trace.open(path.toStdString(), reason)) << reason;
         RunSummary summary;
-        EXPECT_EQ(runHeadless(options, trace, nullptr, summary), 0);
+        StoreRouteSource routeSource(options);
+        EXPECT_EQ(runHeadless(options, routeSource, trace, nullptr, summary), 0);
         EXPECT_EQ(summary.turns, turns);
     }
     QFile file(path);

@@ -6,7 +6,6 @@
 #include "wall/route.h"
 #include "route_fixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {

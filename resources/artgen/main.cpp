@@ -1,10 +1,12 @@
 // The art generator: draws Vellomar's pictures, every one the catalogue (resources/catalogue.h) lists, and
 // writes them as PNG files into the folder named on its command line. Run at build time; the pictures are
-// then compiled into the program under ":/art".
+// then compiled into the program under ":/art". With --windows it writes the same pictures for the Windows
+// build's resources instead (resources/artgen/windows.h).
 //
 // Every value comes from an integer hash and plain double arithmetic, so the same build writes the same bytes
 // on every run.
 #include "resources/artgen/pictures.h"
+#include "resources/artgen/windows.h"
 #include "resources/catalogue.h"
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,7 +40,7 @@ QImage draw(const art::Picture& p)
 
 // Writes a picture as PNG. The resolution recorded in the file is fixed at 96 dpi: left alone it would come
 // from whatever screen Qt finds, and the bytes would differ from one machine to the next.
-bool save(QImage img, const QDir& dir, const QString& name)
+bool savePng(QImage img, const QDir& dir, const QString& name)
 {
     constexpr int dotsPerMeter = 3780;
     img.setDotsPerMeterX(dotsPerMeter);
@@ -51,7 +54,7 @@ bool save(QImage img, const QDir& dir, const QString& name)
 }
 
 // Draws one picture and writes it, when it comes out at the catalogue's size.
-bool drawAndSave(const art::Picture& p, const QDir& dir)
+bool drawAndSave(const art::Picture& p, const QDir& dir, bool forWindows)
 {
     const QImage img = draw(p);
     if (img.width() != p.width || img.height() != p.height) {
@@ -59,7 +62,8 @@ bool drawAndSave(const art::Picture& p, const QDir& dir)
                      img.height(), p.width, p.height);
         return false;
     }
-    return save(img, dir, QString::fromStdString(p.file));
+    const QString name = QString::fromStdString(p.file);
+    return forWindows ? artgen::saveForWindows(img, dir, name) : savePng(img, dir, name);
 }
 
 }  // namespace
@@ -70,17 +74,19 @@ int main(int argc, char** argv)
     // the offscreen one does.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: artgen OUTPUT_FOLDER\n");
+    const bool forWindows = argc == 3 && std::strcmp(argv[1], "--windows") == 0;
+    if (argc != 2 && !forWindows) {
+        std::fprintf(stderr, "usage: artgen [--windows] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const char* folder = argv[argc - 1];
+    const QDir dir(QString::fromLocal8Bit(folder));
     if (!QDir().mkpath(dir.path())) {
-        std::fprintf(stderr, "artgen: cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "artgen: cannot create %s\n", folder);
         return 1;
     }
     bool ok = true;
     for (const art::Picture& p : art::pictures())
-        ok = drawAndSave(p, dir) && ok;
+        ok = drawAndSave(p, dir, forWindows) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,177 @@
+// The configuration dialog: two trackbars and nine colour swatches over the registry's eleven values.
+#include "platform/win32/dialog.h"
+
+#include "about.h"
+#include "core/settings.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/resource.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A swatch: its control and the stored value it carries.
+struct Swatch {
+    int id;
+    const char* setting;
+};
+
+// The swatches in the order the dialog fills them.
+constexpr Swatch kSwatches[9] = {
+    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},   {IDV_UPPERARM, "upperarm"},
+    {IDV_LOWERARM, "lowerarm"}, {IDV_UPPERLEG, "upperleg"}, {IDV_LOWERLEG, "lowerleg"},
+    {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
+};
+
+// The order OK writes the colours in.
+constexpr Swatch kWriteOrder[9] = {
+    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},   {IDV_LOWERARM, "lowerarm"},
+    {IDV_UPPERARM, "upperarm"}, {IDV_LOWERLEG, "lowerleg"}, {IDV_UPPERLEG, "upperleg"},
+    {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
+};
+
+// With no size stored the dialog offers 4, one step smaller than the figure the saver draws then.
+constexpr int32_t kDialogDefaultSize = 4;
+
+int32_t defaultOf(const char* name)
+{
+    for (const SettingDefault& value : kSettingDefaults)
+        if (std::strcmp(value.name, name) == 0)
+            return value.value;
+    return 0;
+}
+
+void setSlider(HWND dialog, int id, int32_t low, int32_t high, int32_t value)
+{
+    SendDlgItemMessageW(dialog, id, TBM_SETRANGE, FALSE, MAKELPARAM(low, high));
+    SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, value <= low ? low : value >= high ? high : value);
+}
+
+void initialise(HWND dialog)
+{
+    const HKEY key = openSettingsKey();
+    setSlider(dialog, IDV_SIZE, kMinSize, kMaxSize, readSetting(key, "size", kDialogDefaultSize));
+    setSlider(dialog, IDV_DIFFICULTY, kMinHoldSpacing, kMaxHoldSpacing,
+              readSetting(key, "holdspacing", defaultOf("holdspacing")));
+    for (const Swatch& swatch : kSwatches)
+        SetDlgItemInt(dialog, swatch.id, static_cast<UINT>(readSetting(key, swatch.setting, defaultOf(swatch.setting))),
+                      FALSE);
+    closeSettingsKey(key);
+}
+
+COLORREF swatchColour(HWND dialog, int id)
+{
+    return GetDlgItemInt(dialog, id, nullptr, FALSE);
+}
+
+// All eleven values; false when the key could not be opened or a value was not taken.
+bool save(HWND dialog)
+{
+    const HKEY key = openSettingsKey();
+    bool saved = key != nullptr;
+    saved = writeSetting(key, "size", static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_SIZE, TBM_GETPOS, 0, 0))) &&
+            saved;
+    saved = writeSetting(key, "holdspacing",
+                         static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_DIFFICULTY, TBM_GETPOS, 0, 0))) &&
+            saved;
+    for (const Swatch& swatch : kWriteOrder)
+        saved = writeSetting(key, swatch.setting, static_cast<int32_t>(swatchColour(dialog, swatch.id))) && saved;
+    closeSettingsKey(key);
+    return saved;
+}
+
+void drawSwatch(HWND dialog, const DRAWITEMSTRUCT& item)
+{
+    HBRUSH brush = CreateSolidBrush(swatchColour(dialog, static_cast<int>(item.CtlID)) & 0xFFFFFF);
+    HGDIOBJ previous = SelectObject(item.hDC, brush);
+    Rectangle(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(item.hDC, &focus);
+    }
+    SelectObject(item.hDC, previous);
+    DeleteObject(brush);
+}
+
+void chooseColour(HWND dialog, int id, HWND control)
+{
+    CHOOSECOLORW choice = {};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = dialog;
+    choice.rgbResult = swatchColour(dialog, id);
+    choice.lpCustColors = customColours();
+    choice.Flags = CC_RGBINIT | CC_ANYCOLOR;
+    if (!ChooseColorW(&choice))
+        return;
+    SetDlgItemInt(dialog, id, choice.rgbResult, FALSE);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+void accept(HWND dialog)
+{
+    if (save(dialog)) {
+        EndDialog(dialog, 1);
+        return;
+    }
+    MessageBoxW(dialog,
+                L"The settings could not be saved to HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar: the registry "
+                L"refused them.",
+                L"Configure", MB_OK | MB_ICONWARNING);
+}
+
+void command(HWND dialog, int id, HWND control)
+{
+    switch (id) {
+    case IDOK:
+        accept(dialog);
+        return;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return;
+    case IDV_CONTACT:
+        ShellExecuteW(dialog, L"open", L"mailto:" VELLOMAR_CONTACT_WIDE, nullptr, nullptr, SW_SHOWDEFAULT);
+        return;
+    default:
+        for (const Swatch& swatch : kSwatches)
+            if (swatch.id == id)
+                chooseColour(dialog, id, control);
+        return;
+    }
+}
+
+} // namespace
+
+COLORREF* customColours()
+{
+    static COLORREF colours[16] = {};
+    return colours;
+}
+
+BOOL WINAPI RegisterDialogClasses(HANDLE)
+{
+    InitCommonControls();
+    return TRUE;
+}
+
+BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        initialise(dialog);
+        return FALSE;
+    case WM_DRAWITEM:
+        drawSwatch(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        command(dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,164 @@
+// The Windows screen saver's entry: the framework's share (the mode from the command line, the saver window,
+// the configuration dialog) and the headless runner, as on Linux.
+#include "platform/win32/dialog.h"
+#include "platform/win32/entry.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/resource.h"
+#include "platform/win32/saver.h"
+#include "shell/cmdline.h"
+#include "shell/headless.h"
+#include "shell/trace.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8Of(const wchar_t* text)
+{
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1)
+        return {};
+    std::string out(static_cast<size_t>(bytes - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+// The arguments after the program name, as UTF-8.
+std::vector<std::string> commandArguments()
+{
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; words && i < count; ++i)
+        args.push_back(utf8Of(words[i]));
+    LocalFree(words);
+    return args;
+}
+
+// A program of the windows subsystem has no console; when started from one, its messages go there.
+void useParentConsole()
+{
+    if (GetStdHandle(STD_OUTPUT_HANDLE) && GetStdHandle(STD_ERROR_HANDLE))
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!GetStdHandle(STD_OUTPUT_HANDLE))
+        std::freopen("CONOUT$", "w", stdout);
+    if (!GetStdHandle(STD_ERROR_HANDLE))
+        std::freopen("CONOUT$", "w", stderr);
+}
+
+int refuse(const std::string& message)
+{
+    std::fprintf(stderr, "vellomar: %s\n", message.c_str());
+    std::fflush(stderr);
+    return 2;
+}
+
+// The long options: the headless runner with its trace, --help and --version.
+int runOptions(const std::vector<std::string>& args)
+{
+    useParentConsole();
+    Options options;
+    std::string error;
+    if (!parseCommandLine(args, options, error))
+        return refuse(error);
+    if (options.mode == Mode::Help) {
+        std::fputs(usageText().c_str(), stdout);
+        std::fputs("On Windows: vellomar.scr /s (full screen), /p HWND (preview in that window), /c (settings).\n",
+                   stdout);
+        return 0;
+    }
+    if (options.mode == Mode::Version) {
+        std::puts("vellomar " VELLOMAR_VERSION);
+        return 0;
+    }
+    if (options.mode != Mode::Headless)
+        return refuse("on Windows the saver runs with /s, /p HWND or /c; of the long options only --headless, "
+                      "--help and --version");
+    if (!options.settingsFile.empty())
+        return refuse("--settings is not used on Windows: the settings are in the registry, "
+                      "HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar");
+    if (!options.framesDir.empty())
+        return refuse("--frames is not available on Windows");
+    // The trace's lines end in a line feed alone, as on every platform, also on standard output.
+    if (options.traceFile == "-")
+        _setmode(_fileno(stdout), _O_BINARY);
+    TraceWriter trace;
+    if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
+        return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
+    RegistryRouteSource routeSource(options.seed);
+    RunSummary summary;
+    const int status = runHeadless(options, routeSource, trace, nullptr, summary);
+    if (status == 0)
+        std::fprintf(options.traceFile == "-" ? stderr : stdout, "%s\n", summaryLine(summary).c_str());
+    return status;
+}
+
+// The dialog procedure as the dialog manager calls it.
+INT_PTR CALLBACK configureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
+}
+
+// Configuration: the dialog, modal to the given owner window when it names one.
+int runConfigure(HINSTANCE instance, uintptr_t ownerNumber)
+{
+    HWND owner = reinterpret_cast<HWND>(ownerNumber);
+    if (owner && !IsWindow(owner))
+        owner = nullptr;
+    if (!RegisterDialogClasses(instance))
+        return 1;
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1
+                                                                                                              : 0;
+}
+
+int runSaver(HINSTANCE instance, SaverWindowKind kind, HWND parent)
+{
+    const int status = runSaverWindow(instance, kind, parent);
+    if (status != 0) {
+        useParentConsole();
+        std::fprintf(stderr, "vellomar: the saver window or its first wall could not be made\n");
+    }
+    return status;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    const std::vector<std::string> args = commandArguments();
+    const SaverCommand command = parseSaverCommand(args);
+    switch (command.mode) {
+    case SaverMode::Options:
+        return runOptions(args);
+    case SaverMode::FullScreen:
+        return runSaver(instance, SaverWindowKind::FullScreen, nullptr);
+    case SaverMode::Preview: {
+        // A preview needs a window to live in; a number that names none ends the saver at once.
+        HWND parent = reinterpret_cast<HWND>(command.window);
+        if (!IsWindow(parent)) {
+            useParentConsole();
+            std::fprintf(stderr, "vellomar: /p names no window\n");
+            return 1;
+        }
+        return runSaver(instance, SaverWindowKind::Preview, parent);
+    }
+    case SaverMode::BadPreview:
+        useParentConsole();
+        std::fprintf(stderr, "vellomar: /p needs the number of the window to draw in\n");
+        return 2;
+    case SaverMode::Configure:
+        return runConfigure(instance, command.window);
+    case SaverMode::Ignore:
+        return 0;
+    }
+    return 0;
+}

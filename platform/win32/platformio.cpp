@@ -1,0 +1,63 @@
+// The runner's file operations on Windows: files are written in binary mode, so that a trace's lines end in
+// one byte as on Linux.
+#include "shell/platformio.h"
+
+#include "shell/headless.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+void guardStandardStreams() {}
+
+bool standardStreamWasClosed(int)
+{
+    return false;
+}
+
+std::string whyNotWritable(const std::string& path)
+{
+    struct _stat64 info {};
+    if (_stat64(path.c_str(), &info) == 0) {
+        if (info.st_mode & _S_IFDIR)
+            return std::strerror(EISDIR);
+        return _access(path.c_str(), 2) == 0 ? "" : std::strerror(errno);
+    }
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    const size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    if (_stat64(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    return (info.st_mode & _S_IFDIR) ? "" : std::strerror(ENOTDIR);
+}
+
+int openOutputFile(const std::string& path)
+{
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool canCutBack(int fd)
+{
+    struct _stat64 info {};
+    return _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFREG);
+}
+
+int64_t outputPosition(int fd)
+{
+    return _lseeki64(fd, 0, SEEK_CUR);
+}
+
+bool cutBackTo(int fd, int64_t length)
+{
+    return _chsize_s(fd, length) == 0 && _lseeki64(fd, length, SEEK_SET) == length;
+}
+
+void stopHeadlessRunsOnSignals()
+{
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+}

@@ -1,0 +1,35 @@
+// The settings store on the Windows registry: eleven REG_DWORD values under
+// HKEY_CURRENT_USER\Software\Orlenk\Vellomar, read and written by name.
+#pragma once
+
+#include "core/settings.h"
+
+#include <windows.h>
+
+// The per-user key, opened for reading and writing and created empty when missing; null when it cannot be.
+HKEY openSettingsKey();
+
+// Releases a key that openSettingsKey gave; nothing for a null one.
+void closeSettingsKey(HKEY key);
+
+// The stored value when it is a REG_DWORD of 4 bytes; the default for anything else (missing, another type,
+// more data, no key).
+int32_t readSetting(HKEY key, const char* name, int32_t defaultValue);
+
+// Stores the value as a REG_DWORD; true when the registry took it.
+bool writeSetting(HKEY key, const char* name, int32_t value);
+
+// All eleven values of the key, each missing or unreadable one taking its default.
+StoredSettings readRegistrySettings();
+
+// Where the saver's routes come from on Windows: the registry, read at every route start, and the seed option
+// (else the clock).
+class RegistryRouteSource : public RouteSource {
+public:
+    explicit RegistryRouteSource(int64_t seed) : seed_(seed) {}
+    StoredSettings readSettings() override { return readRegistrySettings(); }
+    int32_t routeSeed(int32_t routeNumber) override;
+
+private:
+    int64_t seed_;
+};

@@ -1,0 +1,73 @@
+// The preview: the saver's window made inside a given window, drawing the wall and the climbers there. The host
+// window is this test's own, so that the pixels can be read back (Wine shows nothing one process draws into
+// another's window).
+#include "platform/win32/gdisurface.h"
+#include "platform/win32/saver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Seen {
+    int32_t rock = 0;
+    int32_t torso = 0;
+    int32_t childWidth = 0;
+};
+Seen seen;
+
+// Copies what the host window shows and counts its pixels: grey rock (or the light grey of a missing tile) and
+// the default yellow torso.
+void look(HWND host)
+{
+    RECT area = {};
+    GetClientRect(host, &area);
+    GdiSurface copy({0, 0, area.right, area.bottom});
+    HDC dc = GetDC(host);
+    BitBlt(copy.dc(), 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(host, dc);
+    for (int32_t y = 0; y < area.bottom; ++y)
+        for (int32_t x = 0; x < area.right; ++x) {
+            const uint32_t p = copy.pixel({x, y});
+            const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            seen.rock += std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 50 && r < 230;
+            seen.torso += p == 0xFFFF00;
+        }
+    if (HWND child = FindWindowExW(host, nullptr, L"WindowsScreenSaverClass", nullptr)) {
+        RECT inner = {};
+        GetClientRect(child, &inner);
+        seen.childWidth = inner.right;
+    }
+}
+
+LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER) {
+        KillTimer(window, 1);
+        look(window);
+        DestroyWindow(window);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = hostProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"PreviewTestHost";
+    RegisterClassW(&windowClass);
+    HWND host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                                nullptr, windowClass.hInstance, nullptr);
+    ASSERT_TRUE(host);
+    // Three turns, then the host closes, which ends the preview.
+    SetTimer(host, 1, 3000, nullptr);
+    EXPECT_EQ(runSaverWindow(windowClass.hInstance, SaverWindowKind::Preview, host), 0);
+    EXPECT_FALSE(IsWindow(host));
+    EXPECT_EQ(seen.childWidth, 320);
+    EXPECT_GT(seen.rock, 320 * 240 / 2);
+    EXPECT_GT(seen.torso, 30);
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, on a Wine prefix of the test run's own.
+#   wine_test.sh GROUP WINDOWS_BUILD LINUX_PROGRAM PREFIX
+# Groups: prefix (makes the prefix; the others need it), unit (the simulation's and the Win32 layer's unit
+# tests), trace (traces
+# byte for byte the same as the Linux build's), saver (the saver's modes on an X server), dialog (the settings
+# dialog and the registry).
+set -u
+group=$1
+build=$2
+linux=$3
+export WINEPREFIX=$4
+program=$build/vellomar.scr
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib.sh
+source "$here/../lib.sh"
+export WINEDEBUG=-all
+# No .NET or HTML engine: the prefix is made without asking for them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+# A Wine server that stays up between the calls of one group, and is gone at the end.
+keep_wineserver() {
+  wineserver -p >/dev/null 2>&1
+  at_exit+=("wineserver -k >/dev/null 2>&1")
+}
+
+# The settings key replaced by the given lines of a .reg file (nothing: the key is removed).
+set_registry() {
+  {
+    printf 'REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar]\r\n\r\n'
+    if [ $# -gt 0 ]; then
+      printf '[HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar]\r\n'
+      printf '%s\r\n' "$@"
+    fi
+  } >"$work/settings.reg"
+  wine regedit /S "$(winepath -w "$work/settings.reg")" >/dev/null 2>&1
+}
+
+# Pixels of a screenshot: how many have exactly the colour (#RRGGBB).
+count_colour() { convert "$1" txt:- | grep -c "$2"; }
+
+case "$group" in
+prefix)
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  if ! timeout 280 wineboot -i >"$work/wineboot.log" 2>&1; then
+    echo "FAIL: the Wine prefix could not be made: $(tail -n 3 "$work/wineboot.log")"
+    exit 1
+  fi
+  wineserver -w
+  echo "the Wine prefix is ready"
+  exit 0
+  ;;
+
+unit)
+  # One self-contained file: it imports only DLLs that Windows itself ships.
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+  [ -n "$imports" ] || fail "no imports read from $program"
+  for dll in $imports; do
+    case "${dll,,}" in
+    kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | comctl32.dll | comdlg32.dll | shell32.dll | msvcrt.dll | api-ms-win-crt-*) ;;
+    *) fail "$program needs $dll" ;;
+    esac
+  done
+  echo "imports: $(echo $imports)"
+  # The preview test makes windows: an X server of its own.
+  start_xvfb 24 800x600
+  keep_wineserver
+  for suite in sim_tests win32_tests; do
+    if ! wine "$build/tests/$suite.exe" --gtest_brief=1 >"$work/$suite.log" 2>&1; then
+      cat "$work/$suite.log"
+      fail "$suite failed under Wine"
+    fi
+    echo "$suite: $(tail -n 1 "$work/$suite.log")"
+  done
+  ;;
+
+trace)
+  keep_wineserver
+  # geometry, seed, turns, then the settings as "name value" pairs (value: a number, or "text" for a string)
+  runs=(
+    "640x480|4242|300|"
+    "1024x768|1|400|"
+    "320x240|12345|300|"
+    "3840x2160|77|30|"
+    "1920x1080|31000|200|size 3 holdspacing 7 rope 65280 head 16711680"
+    "800x600|99|300|size 6 holdspacing 4"
+    "1280x1024|2024|300|size 4"
+    # A size stored as text takes its default, a hold spacing out of range is held to 7.
+    "1366x768|500|200|size text holdspacing 99"
+  )
+  for run in "${runs[@]}"; do
+    IFS='|' read -r geometry seed turns settings <<<"$run"
+    ini=("[General]")
+    reg=()
+    read -r -a pairs <<<"$settings"
+    for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+      name=${pairs[i]} value=${pairs[i + 1]}
+      ini+=("$name=$value")
+      if [ "$value" = text ]; then
+        reg+=("\"$name\"=\"$value\"")
+      else
+        reg+=("$(printf '"%s"=dword:%08x' "$name" "$value")")
+      fi
+    done
+    printf '%s\n' "${ini[@]}" >"$work/settings.conf"
+    set_registry "${reg[@]}"
+    name="$geometry-seed$seed"
+    args=(--headless --geometry "$geometry" --seed "$seed" --turns "$turns")
+    if ! "$linux" "${args[@]}" --settings "$work/settings.conf" --trace "$work/linux.jsonl" >/dev/null; then
+      fail "$name: the Linux run failed"
+      continue
+    fi
+    if ! wine "$program" "${args[@]}" --trace "$(winepath -w "$work/windows.jsonl")" >"$work/out" 2>&1; then
+      fail "$name: the Windows run failed: $(cat "$work/out")"
+      continue
+    fi
+    if ! cmp -s "$work/linux.jsonl" "$work/windows.jsonl"; then
+      fail "$name ($settings): the traces differ: $(cmp "$work/linux.jsonl" "$work/windows.jsonl" | head -n 1)"
+      continue
+    fi
+    echo "same trace: $name, $(wc -l <"$work/linux.jsonl") records${settings:+, $settings}"
+  done
+  # The stored values the route record reports: a text size takes 5, a hold spacing of 99 is held to 7.
+  grep -q '"size":5,"holdspacing":7' "$work/windows.jsonl" ||
+    fail "a size stored as text or a hold spacing out of range was not read as 5 and 7"
+  ;;
+
+saver)
+  start_xvfb 24 800x600
+  keep_wineserver
+  set_registry
+  # A window of this program on the X server, by its name.
+  x_window() { xwininfo -root -tree 2>/dev/null | grep -m1 "\"$1\": (\"vellomar.scr\"" | awk '{print $1}'; }
+  has_window() { [ -n "$(x_window "$1")" ]; }
+  start_saver() {
+    wine "$program" "$@" >"$work/saver.out" 2>&1 &
+    saver=$!
+    started+=("$saver")
+  }
+
+  # /s: the wall full screen, with the climber and belayer in the default colours; a small jiggle of the mouse
+  # leaves it, a real move ends it.
+  xdotool mousemove 400 300
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window"
+  sleep 4
+  import -window root "$work/full.png"
+  read -r width height <<<"$(identify -format '%w %h' "$work/full.png")"
+  [ "$width" = 800 ] && [ "$height" = 600 ] || fail "the screenshot is ${width}x$height"
+  saturation=$(convert "$work/full.png" -colorspace HSL -channel G -separate -format '%[fx:mean]' info:)
+  lightness=$(convert "$work/full.png" -colorspace HSL -channel B -separate -format '%[fx:mean]' info:)
+  awk -v s="$saturation" -v l="$lightness" 'BEGIN { exit !(s < 0.2 && l > 0.25 && l < 0.75) }' ||
+    fail "the screen is not grey rock (saturation $saturation, lightness $lightness)"
+  yellow=$(count_colour "$work/full.png" '#FFFF00')
+  navy=$(count_colour "$work/full.png" '#000080')
+  [ "$yellow" -gt 100 ] && [ "$navy" -gt 100 ] ||
+    fail "the figures' torso and legs are missing ($yellow yellow, $navy navy pixels)"
+  xdotool mousemove 402 301
+  sleep 2
+  running "$saver" || fail "a mouse jiggle of two pixels ended the saver"
+  xdotool mousemove 600 500
+  wait_until 15000 gone "$saver" || fail "/s did not end on a mouse move"
+  status_of "$saver" || fail "/s ended with status $? after a mouse move"
+
+  # A key ends it too (the X server has no window manager: the window is given the focus by hand).
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window the second time"
+  sleep 2
+  xdotool windowfocus "$(x_window Vellomar)"
+  sleep 1
+  xdotool key space
+  wait_until 15000 gone "$saver" || fail "/s did not end on a key"
+
+  # /p: the saver's window made inside another program's window, at its size, and ended when it closes. (Wine
+  # shows nothing a process draws into another process's window, so its pixels are looked at by win32_tests,
+  # whose preview draws into a host window of its own process.)
+  wine "$build/tests/preview_host.exe" 12 >"$work/host.out" 2>&1 &
+  host=$!
+  started+=("$host")
+  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the preview host gave no window number"
+  host_window=$(head -n 1 "$work/host.out" | tr -d '\r')
+  start_saver /p "$host_window"
+  wait_until 30000 grep -q 'child\|no child' "$work/host.out"
+  grep -q '^child 320x240 in 320x240' "$work/host.out" ||
+    fail "/p made no window filling the host's: $(tail -n 1 "$work/host.out")"
+  running "$saver" || fail "/p $host_window ended early: $(cat "$work/saver.out")"
+  has_window Vellomar && fail "/p made a top-level window"
+  import -window root -crop 100x100+400+300 "$work/outside.png"
+  [ "$(count_colour "$work/outside.png" '#000000')" -eq 10000 ] || fail "the preview drew outside its window"
+  wait_until 30000 gone "$host" || fail "the preview host did not close"
+  wait_until 15000 gone "$saver" || fail "the preview did not end with its window"
+
+  # /p with no usable window: the saver ends at once, drawing nothing.
+  for bad in "/p 12345678" "/p garbage" "/p"; do
+    read -r -a words <<<"$bad"
+    timeout 30 wine "$program" "${words[@]}" >"$work/bad.out" 2>&1
+    status=$?
+    [ "$status" -eq 1 ] || [ "$status" -eq 2 ] || fail "'$bad' ended with status $status"
+    grep -q '^vellomar: ' "$work/bad.out" || fail "'$bad' said nothing: $(cat "$work/bad.out")"
+    has_window Vellomar && fail "'$bad' left a window"
+  done
+  ;;
+
+dialog)
+  start_xvfb 24 800x600
+  keep_wineserver
+  # value name, then its REG_DWORD as reg query shows it
+  expected_defaults=(size 0x4 holdspacing 0x5 head 0x0 torso 0xffff upperarm 0xffff lowerarm 0x408080
+    upperleg 0x800000 lowerleg 0x800000 rope 0xff chalkbag 0x80 boots 0x80)
+  # Opens the dialog, presses a key in it and waits for it to end.
+  dialog_with_key() {
+    wine "$program" "$1" >"$work/dialog.out" 2>&1 &
+    local dialog=$!
+    started+=("$dialog")
+    local window=""
+    wait_until 30000 eval '[ -n "$(xwininfo -root -tree | grep -m1 "\"Configure\": (\"vellomar.scr" | awk "{print \$1}")" ]' ||
+      fail "$1 showed no dialog"
+    window=$(xwininfo -root -tree | grep -m1 '"Configure": ("vellomar.scr' | awk '{print $1}')
+    sleep 1
+    import -window root "$work/dialog.png"
+    xdotool windowfocus "$window"
+    sleep 1
+    xdotool key "$2"
+    wait_until 15000 gone "$dialog" || fail "$1: the dialog did not close on $2"
+  }
+  expect_values() {
+    wine reg query 'HKCU\Software\Orlenk\Vellomar' >"$work/query" 2>&1
+    local values=("$@")
+    for ((i = 0; i < ${#values[@]}; i += 2)); do
+      grep -Eq "^ +${values[i]} +REG_DWORD +${values[i + 1]}\s*\$" "$work/query" ||
+        fail "$label: ${values[i]} is not the REG_DWORD ${values[i + 1]}: $(grep " ${values[i]} " "$work/query")"
+    done
+  }
+
+  # No key yet: OK stores all eleven values, the size as the dialog's 4.
+  label="OK with no key"
+  set_registry
+  dialog_with_key /c Return
+  expect_values "${expected_defaults[@]}"
+  [ "$(grep -c REG_DWORD "$work/query")" -eq 11 ] || fail "$label: not eleven values: $(cat "$work/query")"
+  [ "$(count_colour "$work/dialog.png" '#FFFF00')" -gt 50 ] || fail "the dialog's swatches show no yellow"
+
+  # A size out of range is shown held to 6, a hold spacing stored as text as its default; OK stores both.
+  label="OK with bad values"
+  set_registry '"size"=dword:00000009' '"holdspacing"="7"' '"rope"=dword:0000ff00'
+  dialog_with_key /c Return
+  expect_values size 0x6 holdspacing 0x5 rope 0xff00 torso 0xffff
+
+  # Cancel (Esc) writes nothing.
+  label="Cancel"
+  set_registry '"size"=dword:00000003'
+  dialog_with_key /c Escape
+  wine reg query 'HKCU\Software\Orlenk\Vellomar' >"$work/query" 2>&1
+  [ "$(grep -c REG_ "$work/query")" -eq 1 ] || fail "Cancel wrote values: $(cat "$work/query")"
+
+  # A key that cannot be written: OK says so and the dialog stays open. (Last: the key stays locked.)
+  wine "$build/tests/deny_settings.exe" >"$work/deny.out" 2>&1 || fail "the key could not be locked: $(cat "$work/deny.out")"
+  configure_windows() { xwininfo -root -tree | grep -c '"Configure": ("vellomar.scr'; }
+  wine "$program" /c >"$work/dialog.out" 2>&1 &
+  dialog=$!
+  started+=("$dialog")
+  wait_until 30000 eval '[ "$(configure_windows)" -ge 1 ]' || fail "the dialog did not open on a locked key"
+  sleep 1
+  xdotool windowfocus "$(xwininfo -root -tree | grep -m1 '"Configure": ("vellomar.scr' | awk '{print $1}')"
+  sleep 1
+  xdotool key Return
+  wait_until 15000 eval '[ "$(configure_windows)" -ge 2 ]' || fail "a failed save showed no message"
+  sleep 1
+  running "$dialog" || fail "the dialog closed after a failed save"
+  ;;
+
+*)
+  echo "unknown group $group"
+  exit 2
+  ;;
+esac
+finish "$group"
