@@ -14,6 +14,12 @@
 //       black: all channels below 8; yellow: exactly 255,255,0; grey: rock-coloured (channels within 24 of
 //       each other, their mean between 60 and 200); colours: distinct colours; clear: pixels of a 32-bit
 //       window that are not opaque; blackrows, blackcolumns: rows and columns that are black all through.
+//   x11_probe key-in-turn WINDOW
+//       Waits for a turn's frames to begin on the window after a still spell, presses the space bar then, and
+//       waits for the window to go away; prints "ended" and exits 0 when it went, or says what happened and
+//       exits 1. The limits are generous (30 s each): this asks what happens, not how fast.
+#include "tests/x11_turn_key.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -190,6 +196,23 @@ int look(int argc, char** argv)
     return 0;
 }
 
+int keyInTurn(int argc, char** argv)
+{
+    if (argc != 3)
+        die("key-in-turn WINDOW");
+    xcb_screen_t* screen = nullptr;
+    xcb_connection_t* connection = connect(screen);
+    const turnkey::Result result =
+        turnkey::keyDuringTurn(connection, screen, xcb_window_t(std::strtoul(argv[2], nullptr, 0)), 200, 30000);
+    xcb_disconnect(connection);
+    if (result.outcome != turnkey::Outcome::Ended) {
+        std::printf("%s\n", result.problem.c_str());
+        return 1;
+    }
+    std::printf("ended\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,5 +222,7 @@ int main(int argc, char** argv)
         return window(argc, argv);
     if (what == "look")
         return look(argc, argv);
-    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H]");
+    if (what == "key-in-turn")
+        return keyInTurn(argc, argv);
+    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H] | key-in-turn WINDOW");
 }
