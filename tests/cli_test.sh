@@ -2,31 +2,19 @@
 # The program as a user runs it: exit statuses, one-line errors, the summary line.
 set -u
 program="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Refused with status 2 and exactly one line on standard error.
-expect_refused() {
-  "$program" "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq 2 ] || fail "'$*' gave status $status, expected 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") error lines: $(cat "$work/err")"
-  [ ! -s "$work/out" ] || fail "'$*' printed on standard output: $(cat "$work/out")"
-}
-
-expect_refused --frobnicate
-expect_refused --headless --turns 0
-expect_refused --headless --turns abc
-expect_refused --headless --seed -4
-expect_refused --headless --geometry 0x5
-expect_refused --headless --geometry 20000x20000
-expect_refused --window-id 0xZZ
-expect_refused --window-id
-expect_refused --headless --trace "$work"
-expect_refused --headless --trace "$work/no/such/dir/trace.jsonl"
+# Misuse: status 2, one line on standard error, nothing on standard output.
+expect_refused 2 --frobnicate
+expect_refused 2 --headless --turns 0
+expect_refused 2 --headless --turns abc
+expect_refused 2 --headless --seed -4
+expect_refused 2 --headless --geometry 0x5
+expect_refused 2 --headless --geometry 20000x20000
+expect_refused 2 --window-id 0xZZ
+expect_refused 2 --window-id
+expect_refused 2 --headless --trace "$work"
+expect_refused 2 --headless --trace "$work/no/such/dir/trace.jsonl"
 
 "$program" --help >"$work/out" 2>&1 || fail "--help failed"
 grep -q -- "--headless" "$work/out" || fail "--help does not mention --headless"
@@ -47,5 +35,4 @@ grep -qE '^turns 300 routes [0-9]+ tops [0-9]+ seconds [0-9]+ falls [0-9]+ elaps
 [ "$(head -c 18 "$work/out")" = '{"event":"route","' ] || fail "trace to standard output"
 tail -n 1 "$work/out" | grep -q '^turns 3 ' || fail "summary after the trace"
 
-[ "$failures" -eq 0 ] && echo "all command-line checks passed"
-exit "$failures"
+finish command-line
