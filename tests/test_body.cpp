@@ -1,4 +1,5 @@
 // Geometry, contact resolution and the pose solver, on the worked examples of their rules.
+#include "hand_world.h"
 #include "printers.h"
 #include "body/contacts.h"
 #include "body/geometry.h"
@@ -117,12 +118,8 @@ struct BodyFixture {
     World world;
     BodyFixture()
     {
-        world.body = baseDimensions;
-        world.client = {0, 0, 1024, 768};
-        world.holdCount = 4;
-        world.holds.reset(static_cast<Hold*>(std::calloc(world.holdCount + kScratchSlots, sizeof(Hold))));
-        const Hold holds[4] = {{300, 400, 1000, 0}, {700, 380, 1000, 0}, {420, 600, 1000, 0}, {560, 610, 1000, 0}};
-        std::copy(holds, holds + 4, world.holds.get());
+        buildWorld(world, {0, 0, 1024, 768},
+                   {{300, 400, 1000, 0}, {700, 380, 1000, 0}, {420, 600, 1000, 0}, {560, 610, 1000, 0}});
         world.holds[world.holdCount + 2] = {123, 456, 0, 0};
     }
 };

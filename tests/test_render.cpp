@@ -1,5 +1,6 @@
 // Drawing: the surface's rules, the figure and its rope, the scene, the gauges and the animated turn, probed
 // pixel by pixel.
+#include "hand_world.h"
 #include "printers.h"
 #include "body/contacts.h"
 #include "body/pose.h"
@@ -56,13 +57,8 @@ struct SceneWorld {
     World world;
     explicit SceneWorld(const std::vector<Hold>& holds = {})
     {
-        world.body = baseDimensions;
-        world.client = {0, 0, 1024, 768};
+        buildWorld(world, {0, 0, 1024, 768}, holds);
         std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
-        world.holdCount = static_cast<int32_t>(holds.size());
-        world.holds.reset(static_cast<Hold*>(std::calloc(holds.size() + kScratchSlots, sizeof(Hold))));
-        std::copy(holds.begin(), holds.end(), world.holds.get());
-        world.cracks.reset(static_cast<Crack*>(std::calloc(1, sizeof(Crack))));
         world.routeNumber = 2;
         world.anchorCount = 1;
         world.belayerAssignment = {-1, -1, -800, -840};

@@ -102,28 +102,39 @@ struct CleanFixture : ClimbFixture {
     }
 };
 
-TEST(Clean, TheLeftHandIsTriedFirst)
+struct CleanCase {
+    const char* name;
+    Point anchor;
+    bool leftHandReaches;  // the right hand reaches in every case
+    int32_t cleaningHand;
+};
+
+std::ostream& operator<<(std::ostream& out, const CleanCase& c)
 {
-    const Point anchor{510, 335};
-    CleanFixture f(anchor);
-    ASSERT_TRUE(f.reaches(LeftHand, anchor));
-    ASSERT_TRUE(f.reaches(RightHand, anchor));
-    EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
-    EXPECT_EQ(f.world.limbs, (LimbAssignment{f.slot(6), 1, 2, 3}));
-    EXPECT_EQ(f.world.cleanPending, 1);
-    EXPECT_EQ(f.world.cleanIndex, 1);
-    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{anchor.x, anchor.y, 0, 0}));
+    return out << c.name;
 }
 
-TEST(Clean, TheRightHandWhenOnlyItReaches)
+class CleanHandTest : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanHandTest, TheLeftHandIsTriedFirstThenTheRight)
 {
-    const Point anchor{560, 330};
-    CleanFixture f(anchor);
-    ASSERT_FALSE(f.reaches(LeftHand, anchor));
-    ASSERT_TRUE(f.reaches(RightHand, anchor));
+    const CleanCase& c = GetParam();
+    CleanFixture f(c.anchor);
+    ASSERT_EQ(f.reaches(LeftHand, c.anchor), c.leftHandReaches);
+    ASSERT_TRUE(f.reaches(RightHand, c.anchor));
     EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
-    EXPECT_EQ(f.world.limbs, (LimbAssignment{0, f.slot(6), 2, 3}));
+    LimbAssignment limbs{0, 1, 2, 3};
+    limbs[c.cleaningHand] = f.slot(6);
+    EXPECT_EQ(f.world.limbs, limbs);
+    EXPECT_EQ(f.world.cleanPending, 1);
+    EXPECT_EQ(f.world.cleanIndex, 1);
+    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{c.anchor.x, c.anchor.y, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CleanHandTest,
+                         testing::Values(CleanCase{"bothReachTheLeftCleans", {510, 335}, true, LeftHand},
+                                         CleanCase{"onlyTheRightReaches", {560, 330}, false, RightHand}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PassCase {
     const char* name;
