@@ -59,18 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DynoTargetTest,
                                          TargetCase{{399, 450}, false},   // left of the hands
                                          TargetCase{{441, 450}, false})); // right of them
 
-struct ChoiceCase {
-    const char* name;
+struct ChoiceCase : NamedRow {
     std::vector<Hold> holds;  // from index 4
     LimbAssignment limbs;
     Point leftHand, rightHand;
     int32_t target;
 };
-
-std::ostream& operator<<(std::ostream& out, const ChoiceCase& c)
-{
-    return out << c.name;
-}
 
 class DynoChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 
@@ -104,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {420, 500},
                    {420, 510},
                    5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(DynoOrFall, ExhaustedNeverDynosAndTheFallRestoresStamina)
 {

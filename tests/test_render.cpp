@@ -271,16 +271,10 @@ TEST(PaintScene, HoldsWithinHalfAnIconOfTheClipArePainted)
     EXPECT_NE(pixelAt(s, {520, 260}), qRgb(0, 0, 101)) << "17 above the clip: not painted";
 }
 
-struct RopePiecesCase {
-    const char* name;
+struct RopePiecesCase : NamedRow {
     int32_t anchorCount, clipHand, cleanIndex, seconding;
     std::vector<int32_t> piecesFrom;
 };
-
-std::ostream& operator<<(std::ostream& out, const RopePiecesCase& c)
-{
-    return out << c.name;
-}
 
 class RopePiecesTest : public testing::TestWithParam<RopePiecesCase> {};
 
@@ -310,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RopePiecesTest,
                                          RopePiecesCase{"clipping", 4, 1, 0, 0, {0, 1}},
                                          RopePiecesCase{"onlyTheBelay", 1, 0, 0, 0, {}},
                                          RopePiecesCase{"seconding", 5, 0, 2, 1, {2, 3}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
 {

@@ -42,17 +42,11 @@ TEST(Clip, TheLeftHandClipsOnlyWhenStrictlyHigherOrAlone)
     }
 }
 
-struct SpacingCase {
-    const char* name;
+struct SpacingCase : NamedRow {
     int32_t anchorCount;
     int32_t lastAnchorY;
     int32_t clipped;
 };
-
-std::ostream& operator<<(std::ostream& out, const SpacingCase& c)
-{
-    return out << c.name;
-}
 
 class ClipSpacingTest : public testing::TestWithParam<SpacingCase> {};
 
@@ -78,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipSpacingTest,
                                          SpacingCase{"aPixelTooLow", 1, 330 + 84, 0},
                                          SpacingCase{"ninthProtection", 9, 700, 1},
                                          SpacingCase{"noTenth", 10, 700, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(Clip, PointsAboveTheTopEdgeAreNotUsable)
 {
@@ -102,17 +96,11 @@ struct CleanFixture : ClimbFixture {
     }
 };
 
-struct CleanCase {
-    const char* name;
+struct CleanCase : NamedRow {
     Point anchor;
     bool leftHandReaches;  // the right hand reaches in every case
     int32_t cleaningHand;
 };
-
-std::ostream& operator<<(std::ostream& out, const CleanCase& c)
-{
-    return out << c.name;
-}
 
 class CleanHandTest : public testing::TestWithParam<CleanCase> {};
 
@@ -134,18 +122,12 @@ TEST_P(CleanHandTest, TheLeftHandIsTriedFirstThenTheRight)
 INSTANTIATE_TEST_SUITE_P(Table, CleanHandTest,
                          testing::Values(CleanCase{"bothReachTheLeftCleans", {510, 335}, true, LeftHand},
                                          CleanCase{"onlyTheRightReaches", {560, 330}, false, RightHand}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
-struct PassCase {
-    const char* name;
+struct PassCase : NamedRow {
     int32_t belowWaist;  // anchor y minus the waist's y
     int32_t cleanIndexAfter;
 };
-
-std::ostream& operator<<(std::ostream& out, const PassCase& c)
-{
-    return out << c.name;
-}
 
 class PassAnchorTest : public testing::TestWithParam<PassCase> {};
 
@@ -164,7 +146,7 @@ TEST_P(PassAnchorTest, AnAnchorOutOfReachIsPassedOnlyOnceTheHarnessIsAbove)
 INSTANTIATE_TEST_SUITE_P(Table, PassAnchorTest,
                          testing::Values(PassCase{"anchorAbove", -100, 1}, PassCase{"level", 0, 1},
                                          PassCase{"aPixelBelow", 1, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(Clean, NothingLeftToCleanTouchesNothing)
 {
