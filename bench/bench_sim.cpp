@@ -5,6 +5,7 @@
 #include "climbing/movechoice.h"
 #include "climbing/turn.h"
 #include "settings/store.h"
+#include "tests/hand_world.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"
 
@@ -37,7 +38,7 @@ struct Climb : RouteFixture {
 void BM_SolvePose(benchmark::State& state)
 {
     World world;
-    world.body = baseDimensions;
+    buildWorld(world, {0, 0, 1024, 768});
     const ContactSet stance{{480, 320}, {520, 330}, {460, 440}, {560, 450}};
     Pose pose;
     for (auto _ : state) {

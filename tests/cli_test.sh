@@ -2,44 +2,32 @@
 # The program as a user runs it: exit statuses, one-line errors, the summary line.
 set -u
 program="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Refused with status 2 and exactly one line on standard error.
-expect_refused() {
-  "$program" "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq 2 ] || fail "'$*' gave status $status, expected 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") error lines: $(cat "$work/err")"
-  [ ! -s "$work/out" ] || fail "'$*' printed on standard output: $(cat "$work/out")"
-}
-
-expect_refused --frobnicate
-expect_refused --headless --turns 0
-expect_refused --headless --turns abc
-expect_refused --headless --seed -4
-expect_refused --headless --geometry 0x5
-expect_refused --headless --geometry 20000x20000
-expect_refused --window-id 0xZZ
-expect_refused --window-id
-expect_refused --headless --trace "$work"
-expect_refused --headless --trace "$work/no/such/dir/trace.jsonl"
+# Misuse: status 2, one line on standard error, nothing on standard output.
+expect_refused 2 --frobnicate
+expect_refused 2 --headless --turns 0
+expect_refused 2 --headless --turns abc
+expect_refused 2 --headless --seed -4
+expect_refused 2 --headless --geometry 0x5
+expect_refused 2 --headless --geometry 20000x20000
+expect_refused 2 --window-id 0xZZ
+expect_refused 2 --window-id
+expect_refused 2 --headless --trace "$work"
+expect_refused 2 --headless --trace "$work/no/such/dir/trace.jsonl"
 # The options of XScreenSaver's settings program: a bad value names the option; an option this program does not
 # know, as a programs: line may carry, is named too.
 for args in "--size 7" "-size 2" "--size -5" "--size +5" "--size 0x5" "--size 4.5" "--size" "-holdspacing 8" \
   "--holdspacing 3" "--holdspacing 6.0"; do
   # shellcheck disable=SC2086
-  expect_refused --root $args
+  expect_refused 2 --root $args
   option=$(sed 's/^-*\([a-z]*\).*/\1/' <<<"$args")
   grep -q -- "--$option" "$work/err" || fail "'$args': the message does not name --$option: $(cat "$work/err")"
 done
-expect_refused --root --size " 5"
-expect_refused --root --size 5 --count 3
+expect_refused 2 --root --size " 5"
+expect_refused 2 --root --size 5 --count 3
 grep -q -- "--count" "$work/err" || fail "an unknown option is not named: $(cat "$work/err")"
-expect_refused --config --fps
+expect_refused 2 --config --fps
 
 "$program" --help >"$work/out" 2>&1 || fail "--help failed"
 grep -q -- "--headless" "$work/out" || fail "--help does not mention --headless"
@@ -93,5 +81,4 @@ while read -r lit; do
   awk -v lit="$lit" 'BEGIN { exit !(lit > 0.6) }' || fail "without --fps the corner is not the wall: $lit lit"
 done < <(lit_in_box "$work/plain")
 
-[ "$failures" -eq 0 ] && echo "all command-line checks passed"
-exit "$failures"
+finish command-line

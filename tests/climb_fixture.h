@@ -1,6 +1,7 @@
 // A small wall around one climber stance, for the climbing tests.
 #pragma once
 
+#include "hand_world.h"
 #include "printers.h"
 #include "body/pose.h"
 #include "core/settings.h"
@@ -19,8 +20,6 @@ struct ClimbFixture {
     explicit ClimbFixture(const std::vector<Hold>& extraHolds = {}, const std::vector<Crack>& cracks = {},
                           int32_t shiftY = 0, int32_t groundY = 768)
     {
-        world.body = baseDimensions;
-        world.client = {0, 0, 1024, groundY};
         stance = kStance;
         std::vector<Hold> holds;
         for (int32_t limb = LeftHand; limb <= RightFoot; ++limb) {
@@ -28,12 +27,7 @@ struct ClimbFixture {
             holds.push_back({stance[limb].x, stance[limb].y, 1000 + limb, 0});
         }
         holds.insert(holds.end(), extraHolds.begin(), extraHolds.end());
-        world.holdCount = static_cast<int32_t>(holds.size());
-        world.holds.reset(static_cast<Hold*>(std::calloc(holds.size() + kScratchSlots, sizeof(Hold))));
-        std::copy(holds.begin(), holds.end(), world.holds.get());
-        world.crackCount = static_cast<int32_t>(cracks.size());
-        world.cracks.reset(static_cast<Crack*>(std::calloc(std::max<size_t>(cracks.size(), 1), sizeof(Crack))));
-        std::copy(cracks.begin(), cracks.end(), world.cracks.get());
+        buildWorld(world, {0, 0, 1024, groundY}, holds, cracks);
         world.limbs = {0, 1, 2, 3};
         world.anchorCount = 1;
         world.anchors[0] = {500, groundY, 0, 0};

@@ -64,8 +64,8 @@ start_xvfb() {
   unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
 
-# expect_refused STATUS ARGS...: the program ends by itself with that status and exactly one line on standard
-# error, which says who speaks.
+# expect_refused STATUS ARGS...: the program ends by itself with that status, nothing on standard output and
+# exactly one line on standard error, which says who speaks.
 expect_refused() {
   local expected=$1 status
   shift
@@ -74,6 +74,7 @@ expect_refused() {
   [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
   grep -q '^vellomar: ' "$work/err" || fail "'$*': the message does not say who speaks: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "'$*' printed on standard output: $(head -c 300 "$work/out")"
 }
 
 # Ends the test: a line when everything passed, and the number of failures as the status.

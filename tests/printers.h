@@ -4,6 +4,7 @@
 #include "core/world.h"
 
 #include <ostream>
+#include <string>
 
 inline std::ostream& operator<<(std::ostream& out, const Point& p)
 {
@@ -42,3 +43,15 @@ inline std::ostream& operator<<(std::ostream& out, const BodyDimensions& b)
                << b.shoulderWidth << ", " << b.upperArm << ", " << b.forearm << ", " << b.neck << ", " << b.headWidth
                << ", " << b.headHeight << "}";
 }
+
+// A row of a table of cases that carries a name: it prints as that name, and rowName names its test after it.
+struct NamedRow {
+    const char* name = "";
+};
+
+inline std::ostream& operator<<(std::ostream& out, const NamedRow& row)
+{
+    return out << row.name;
+}
+
+inline constexpr auto rowName = [](const auto& info) { return std::string(info.param.name); };

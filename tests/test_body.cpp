@@ -1,4 +1,5 @@
 // Geometry, contact resolution and the pose solver, on the worked examples of their rules.
+#include "hand_world.h"
 #include "printers.h"
 #include "body/contacts.h"
 #include "body/geometry.h"
@@ -232,12 +233,8 @@ struct BodyFixture {
     World world;
     BodyFixture()
     {
-        world.body = baseDimensions;
-        world.client = {0, 0, 1024, 768};
-        world.holdCount = 4;
-        world.holds.reset(static_cast<Hold*>(std::calloc(world.holdCount + kScratchSlots, sizeof(Hold))));
-        const Hold holds[4] = {{300, 400, 1000, 0}, {700, 380, 1000, 0}, {420, 600, 1000, 0}, {560, 610, 1000, 0}};
-        std::copy(holds, holds + 4, world.holds.get());
+        buildWorld(world, {0, 0, 1024, 768},
+                   {{300, 400, 1000, 0}, {700, 380, 1000, 0}, {420, 600, 1000, 0}, {560, 610, 1000, 0}});
         world.holds[world.holdCount + 2] = {123, 456, 0, 0};
     }
 };
@@ -275,18 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{{-1, -1, -1, 12}, {{-19, 628}, {32, 628}, {1, 768}, {12, 768}}, {-1, -1, -1, 12}},
         ContactCase{{6, -1, 2, -700}, {{123, 456}, {720, 628}, {420, 600}, {700, 768}}, {6, -1, 2, -700}}));
 
-struct PoseCase {
-    const char* name;
+struct PoseCase : NamedRow {
     ContactSet contacts;
     PoseMode mode;
     int32_t verdict;
     Pose pose;
 };
-
-std::ostream& operator<<(std::ostream& out, const PoseCase& c)
-{
-    return out << c.name;
-}
 
 class SolvePoseTest : public testing::TestWithParam<PoseCase> {};
 
@@ -328,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {{500, 697}, {500, 697}, {466, 675}, {533, 676}, {485, 653}, {515, 653}, {480, 768}, {520, 768},
                   {480, 733}, {520, 733}, {490, 697}, {510, 697}, {500, 653}, {500, 697}, {500, 639}, {500, 636}}}),
-    [](const testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(SolvePose, OutOfReachHandStillGivesACompletePose)
 {

@@ -59,27 +59,46 @@ INSTANTIATE_TEST_SUITE_P(Table, DynoTargetTest,
                                          TargetCase{{399, 450}, false},   // left of the hands
                                          TargetCase{{441, 450}, false})); // right of them
 
-TEST(DynoOrFall, NearestTargetWinsAndTiesGoToTheLowerIndex)
+struct ChoiceCase : NamedRow {
+    std::vector<Hold> holds;  // from index 4
+    LimbAssignment limbs;
+    Point leftHand, rightHand;
+    int32_t target;
+};
+
+class DynoChoiceTest : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(DynoChoiceTest, TheLeftHandDynosToTheTarget)
 {
-    ClimbFixture f({{410, 400, 1004, 0}, {430, 450, 1005, 0}, {420, 450, 1006, 0}});
-    dynoOrFall(f.world, handsAt({400, 500}, {440, 510}));
-    EXPECT_EQ(f.world.limbs.leftHand, 5);
+    const ChoiceCase& c = GetParam();
+    ClimbFixture f(c.holds);
+    f.world.limbs = c.limbs;
+    dynoOrFall(f.world, handsAt(c.leftHand, c.rightHand));
+    EXPECT_EQ(f.world.limbs.leftHand, c.target);
 }
 
-TEST(DynoOrFall, HoldsUnderTheHandsAreNoTargetsButHoldsUnderTheFeetAre)
-{
-    ClimbFixture f({{420, 450, 1004, 0}, {425, 460, 1005, 0}});
-    f.world.limbs = {5, 0, 4, 3};
-    dynoOrFall(f.world, handsAt({400, 500}, {440, 510}));
-    EXPECT_EQ(f.world.limbs.leftHand, 4);
-}
-
-TEST(DynoOrFall, HandsAtOneXTakeOnlyHoldsAtThatX)
-{
-    ClimbFixture f({{421, 450, 1004, 0}, {420, 470, 1005, 0}, {419, 480, 1006, 0}});
-    dynoOrFall(f.world, handsAt({420, 500}, {420, 510}));
-    EXPECT_EQ(f.world.limbs.leftHand, 5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, DynoChoiceTest,
+    testing::Values(
+        ChoiceCase{"nearestTargetWinsAndTiesGoToTheLowerIndex",
+                   {{410, 400, 1004, 0}, {430, 450, 1005, 0}, {420, 450, 1006, 0}},
+                   {0, 1, 2, 3},
+                   {400, 500},
+                   {440, 510},
+                   5},
+        ChoiceCase{"holdsUnderTheHandsAreNoTargetsButHoldsUnderTheFeetAre",
+                   {{420, 450, 1004, 0}, {425, 460, 1005, 0}},
+                   {5, 0, 4, 3},
+                   {400, 500},
+                   {440, 510},
+                   4},
+        ChoiceCase{"handsAtOneXTakeOnlyHoldsAtThatX",
+                   {{421, 450, 1004, 0}, {420, 470, 1005, 0}, {419, 480, 1006, 0}},
+                   {0, 1, 2, 3},
+                   {420, 500},
+                   {420, 510},
+                   5}),
+    rowName);
 
 TEST(DynoOrFall, ExhaustedNeverDynosAndTheFallRestoresStamina)
 {

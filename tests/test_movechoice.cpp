@@ -40,16 +40,10 @@ TEST(ChooseMove, AFreeHandWithNothingInReachFallsThroughToTheChoice)
     EXPECT_EQ(f.world.limbs, (LimbAssignment{0, -1, 4, 3}));
 }
 
-struct RecentCase {
-    const char* name;
+struct RecentCase : NamedRow {
     int32_t barredEntry;  // where the left foot's move is recorded, -1 for nowhere
     LimbAssignment expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const RecentCase& c)
-{
-    return out << c.name;
-}
 
 class RecentMovesTest : public testing::TestWithParam<RecentCase> {};
 
@@ -74,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecentMovesTest,
                                          RecentCase{"newestIsNotCompared", 0, {0, 1, 4, 3}},
                                          RecentCase{"olderEntryBars", 3, {0, 1, 2, 5}},
                                          RecentCase{"oldestEntryBars", 5, {0, 1, 2, 5}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(ChooseMove, AHandMoveChalksTheHoldItLetsGoOf)
 {

@@ -1,5 +1,6 @@
 // Drawing: the surface's rules, the figure and its rope, the scene, the gauges and the animated turn, probed
 // pixel by pixel.
+#include "hand_world.h"
 #include "printers.h"
 #include "body/contacts.h"
 #include "body/pose.h"
@@ -57,13 +58,8 @@ struct SceneWorld {
     World world;
     explicit SceneWorld(const std::vector<Hold>& holds = {})
     {
-        world.body = baseDimensions;
-        world.client = {0, 0, 1024, 768};
+        buildWorld(world, {0, 0, 1024, 768}, holds);
         std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
-        world.holdCount = static_cast<int32_t>(holds.size());
-        world.holds.reset(static_cast<Hold*>(std::calloc(holds.size() + kScratchSlots, sizeof(Hold))));
-        std::copy(holds.begin(), holds.end(), world.holds.get());
-        world.cracks.reset(static_cast<Crack*>(std::calloc(1, sizeof(Crack))));
         world.routeNumber = 2;
         world.anchorCount = 1;
         world.belayerAssignment = {-1, -1, -800, -840};
@@ -277,16 +273,10 @@ TEST(PaintScene, HoldsWithinHalfAnIconOfTheClipArePainted)
     EXPECT_NE(pixelAt(s, {520, 260}), qRgb(0, 0, 101)) << "17 above the clip: not painted";
 }
 
-struct RopePiecesCase {
-    const char* name;
+struct RopePiecesCase : NamedRow {
     int32_t anchorCount, clipHand, cleanIndex, seconding;
     std::vector<int32_t> piecesFrom;
 };
-
-std::ostream& operator<<(std::ostream& out, const RopePiecesCase& c)
-{
-    return out << c.name;
-}
 
 class RopePiecesTest : public testing::TestWithParam<RopePiecesCase> {};
 
@@ -316,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RopePiecesTest,
                                          RopePiecesCase{"clipping", 4, 1, 0, 0, {0, 1}},
                                          RopePiecesCase{"onlyTheBelay", 1, 0, 0, 0, {}},
                                          RopePiecesCase{"seconding", 5, 0, 2, 1, {2, 3}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
 {

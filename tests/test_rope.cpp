@@ -42,17 +42,11 @@ TEST(Clip, TheLeftHandClipsOnlyWhenStrictlyHigherOrAlone)
     }
 }
 
-struct SpacingCase {
-    const char* name;
+struct SpacingCase : NamedRow {
     int32_t anchorCount;
     int32_t lastAnchorY;
     int32_t clipped;
 };
-
-std::ostream& operator<<(std::ostream& out, const SpacingCase& c)
-{
-    return out << c.name;
-}
 
 class ClipSpacingTest : public testing::TestWithParam<SpacingCase> {};
 
@@ -78,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipSpacingTest,
                                          SpacingCase{"aPixelTooLow", 1, 330 + 84, 0},
                                          SpacingCase{"ninthProtection", 9, 700, 1},
                                          SpacingCase{"noTenth", 10, 700, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(Clip, PointsAboveTheTopEdgeAreNotUsable)
 {
@@ -102,39 +96,38 @@ struct CleanFixture : ClimbFixture {
     }
 };
 
-TEST(Clean, TheLeftHandIsTriedFirst)
+struct CleanCase : NamedRow {
+    Point anchor;
+    bool leftHandReaches;  // the right hand reaches in every case
+    int32_t cleaningHand;
+};
+
+class CleanHandTest : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanHandTest, TheLeftHandIsTriedFirstThenTheRight)
 {
-    const Point anchor{510, 335};
-    CleanFixture f(anchor);
-    ASSERT_TRUE(f.reaches(LeftHand, anchor));
-    ASSERT_TRUE(f.reaches(RightHand, anchor));
+    const CleanCase& c = GetParam();
+    CleanFixture f(c.anchor);
+    ASSERT_EQ(f.reaches(LeftHand, c.anchor), c.leftHandReaches);
+    ASSERT_TRUE(f.reaches(RightHand, c.anchor));
     EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
-    EXPECT_EQ(f.world.limbs, (LimbAssignment{f.slot(6), 1, 2, 3}));
+    LimbAssignment limbs{0, 1, 2, 3};
+    limbs[c.cleaningHand] = f.slot(6);
+    EXPECT_EQ(f.world.limbs, limbs);
     EXPECT_EQ(f.world.cleanPending, 1);
     EXPECT_EQ(f.world.cleanIndex, 1);
-    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{anchor.x, anchor.y, 0, 0}));
+    EXPECT_EQ(f.world.holds[f.slot(6)], (Hold{c.anchor.x, c.anchor.y, 0, 0}));
 }
 
-TEST(Clean, TheRightHandWhenOnlyItReaches)
-{
-    const Point anchor{560, 330};
-    CleanFixture f(anchor);
-    ASSERT_FALSE(f.reaches(LeftHand, anchor));
-    ASSERT_TRUE(f.reaches(RightHand, anchor));
-    EXPECT_EQ(clipOrClean(f.world, f.pose), 1);
-    EXPECT_EQ(f.world.limbs, (LimbAssignment{0, f.slot(6), 2, 3}));
-}
+INSTANTIATE_TEST_SUITE_P(Table, CleanHandTest,
+                         testing::Values(CleanCase{"bothReachTheLeftCleans", {510, 335}, true, LeftHand},
+                                         CleanCase{"onlyTheRightReaches", {560, 330}, false, RightHand}),
+                         rowName);
 
-struct PassCase {
-    const char* name;
+struct PassCase : NamedRow {
     int32_t belowWaist;  // anchor y minus the waist's y
     int32_t cleanIndexAfter;
 };
-
-std::ostream& operator<<(std::ostream& out, const PassCase& c)
-{
-    return out << c.name;
-}
 
 class PassAnchorTest : public testing::TestWithParam<PassCase> {};
 
@@ -153,7 +146,7 @@ TEST_P(PassAnchorTest, AnAnchorOutOfReachIsPassedOnlyOnceTheHarnessIsAbove)
 INSTANTIATE_TEST_SUITE_P(Table, PassAnchorTest,
                          testing::Values(PassCase{"anchorAbove", -100, 1}, PassCase{"level", 0, 1},
                                          PassCase{"aPixelBelow", 1, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(Clean, NothingLeftToCleanTouchesNothing)
 {

@@ -141,17 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Table, StaminaTest,
                                          StaminaCase{1, 100, 66, true}, StaminaCase{-5, 100, 66, true},
                                          StaminaCase{90, 1000, 80, false}));
 
-struct DecisionCase {
-    const char* name;
+struct DecisionCase : NamedRow {
     int32_t leftHand;
     int32_t clippedLastTurn;
     Decision decision;
 };
-
-std::ostream& operator<<(std::ostream& out, const DecisionCase& c)
-{
-    return out << c.name;
-}
 
 class DecisionTest : public testing::TestWithParam<DecisionCase> {};
 
@@ -171,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecisionTest,
                          testing::Values(DecisionCase{"clip", 0, 0, Decision::Clip},
                                          DecisionCase{"notTwiceRunning", 0, 1, Decision::Move},
                                          DecisionCase{"notWithAFreeHand", -1, 0, Decision::Move}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 TEST(FinishTurn, TheSecondsAnimatedReachRemovesTheAnchor)
 {
@@ -216,16 +210,10 @@ TEST(FinishTurn, TheLeaderToppingOutStartsTheSecond)
     EXPECT_EQ(f.world.prevContacts, (ContactSet{{580, 628}, {660, 628}, {600, 768}, {640, 768}}));
 }
 
-struct TopAnchorCase {
-    const char* name;
+struct TopAnchorCase : NamedRow {
     int32_t leftHand, rightHand;
     Point anchor;
 };
-
-std::ostream& operator<<(std::ostream& out, const TopAnchorCase& c)
-{
-    return out << c.name;
-}
 
 class TopAnchorTest : public testing::TestWithParam<TopAnchorCase> {};
 
@@ -246,20 +234,14 @@ TEST_P(TopAnchorTest, AFreeLeftHandTakesTheRightHandsHoldOrItsOwnPoint)
 INSTANTIATE_TEST_SUITE_P(Table, TopAnchorTest,
                          testing::Values(TopAnchorCase{"rightHandsHold", -1, 1, {520, -170}},
                                          TopAnchorCase{"leftHandsPoint", -1, -1, {480, -180}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
-struct RestartCase {
-    const char* name;
+struct RestartCase : NamedRow {
     int32_t seconding;
     int32_t shiftY;
     int32_t fallCount;
     Outcome outcome;
 };
-
-std::ostream& operator<<(std::ostream& out, const RestartCase& c)
-{
-    return out << c.name;
-}
 
 class EndOfClimbTest : public testing::TestWithParam<RestartCase> {};
 
@@ -288,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EndOfClimbTest,
                                          RestartCase{"threeFallsOnTheWall", 0, 0, 3, Outcome::Restart},
                                          RestartCase{"threeFallsWhileSeconding", 1, 0, 3, Outcome::Restart},
                                          RestartCase{"twoFallsGoOn", 0, 0, 2, Outcome::Climb}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         rowName);
 
 // A route of its own, run turn by turn.
 struct RouteRun : RouteFixture {

@@ -4,18 +4,16 @@
 # Usage: x11_install.sh BUILD_DIR
 set -u
 build="$1"
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+stage="$work/stage"
 
-DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 || { cat "$stage.log"; fail "cmake --install"; }
-rm -f "$stage.log"
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install"; }
 root="$stage/usr"
 
-for program in bin/vellomar libexec/xscreensaver/vellomar; do
-  [ -x "$root/$program" ] || { fail "$program is not installed as a program"; continue; }
-  "$root/$program" --version | grep -q '^vellomar [0-9]' || fail "$program --version does not run"
+for installed in bin/vellomar libexec/xscreensaver/vellomar; do
+  [ -x "$root/$installed" ] || { fail "$installed is not installed as a program"; continue; }
+  "$root/$installed" --version | grep -q "^vellomar [0-9]" || fail "$installed --version does not run"
 done
 cmp -s "$root/bin/vellomar" "$root/libexec/xscreensaver/vellomar" || fail "the two installed programs differ"
 
@@ -97,5 +95,4 @@ else
   fail "changelog.gz is not installed"
 fi
 
-[ "$failures" -eq 0 ] && echo "all install checks passed"
-exit "$failures"
+finish install

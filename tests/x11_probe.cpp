@@ -16,6 +16,12 @@
 //       window that are not opaque; blackrows, blackcolumns: rows and columns that are black all through.
 //   x11_probe look-ppm FILE [X Y W H]
 //       The same line for a binary PPM picture (a screenshot of a Wayland output, for instance).
+//   x11_probe key-in-turn WINDOW
+//       Waits for a turn's frames to begin on the window after a still spell, presses the space bar then, and
+//       waits for the window to go away; prints "ended" and exits 0 when it went, or says what happened and
+//       exits 1. The limits are generous (30 s each): this asks what happens, not how fast.
+#include "tests/x11_turn_key.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -235,6 +241,24 @@ int lookPpm(int argc, char** argv)
     return 0;
 }
 
+// Presses a key while a turn animates and waits for the window to go.
+int keyInTurn(int argc, char** argv)
+{
+    if (argc != 3)
+        die("key-in-turn WINDOW");
+    xcb_screen_t* screen = nullptr;
+    xcb_connection_t* connection = connect(screen);
+    const turnkey::Result result =
+        turnkey::keyDuringTurn(connection, screen, xcb_window_t(std::strtoul(argv[2], nullptr, 0)), 200, 30000);
+    xcb_disconnect(connection);
+    if (result.outcome != turnkey::Outcome::Ended) {
+        std::printf("%s\n", result.problem.c_str());
+        return 1;
+    }
+    std::printf("ended\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,5 +270,8 @@ int main(int argc, char** argv)
         return look(argc, argv);
     if (what == "look-ppm")
         return lookPpm(argc, argv);
-    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H] | look-ppm FILE [X Y W H]");
+    if (what == "key-in-turn")
+        return keyInTurn(argc, argv);
+    die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H] | look-ppm FILE [X Y W H] "
+        "| key-in-turn WINDOW");
 }

@@ -4,18 +4,22 @@
 #   window      the ordinary window: draws the scene (with --fps, and the frame-rate box), Esc closes it,
 #               nothing else does
 #   fullscreen  full screen: a key, a click or a real mouse move ends it; a one-pixel move does not
-#   latency     full screen: a key pressed while a turn animates ends it within 300 ms
+#   key_during_turn  full screen: a key pressed while a turn animates ends it
 #   embedded    --window-id: draws into another program's window, follows its size and exposure, and ends
 #               quietly when that window is destroyed
 #   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
 #   errors      bad window ids, a window of the wrong depth, no display
 #   limits      a window too large to draw in ends the saver with one line; every mode opens one connection
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
+# The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
+# sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
 set -u
 program="$1"
 probe="$2"
 group="$3"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+# How long any awaited thing may take, in milliseconds.
+limit=20000
 # Under the sanitizers, leaks inside the system libraries that the toolkit loads on X11 are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
 
@@ -63,7 +67,7 @@ open_probe_window() {
   started+=("$!")
   exec {fd}>"$work/$name-in"
   probe_fd[$name]=$fd
-  wait_until 5000 grep -q . "$work/$name-out" || { echo "FAIL: the probe window did not open"; exit 1; }
+  wait_until "$limit" grep -q . "$work/$name-out" || { echo "FAIL: the probe window did not open"; exit 1; }
   window_of[$name]=$(head -n 1 "$work/$name-out")
 }
 answers() { grep -c '^ok$' "$work/$1-out"; }
@@ -73,12 +77,12 @@ probe_command() {
   shift
   before=$(answers "$name")
   echo "$*" >&"${probe_fd[$name]}"
-  wait_until 5000 eval '[ "$(answers '"$name"')" -gt '"$before"' ]' || fail "the probe did not answer '$*'"
+  wait_until "$limit" eval '[ "$(answers '"$name"')" -gt '"$before"' ]' || fail "the probe did not answer '$*'"
 }
 
-# expect_gone_within MS WHAT: the program ended within MS milliseconds of now, with status 0.
-expect_gone_within() {
-  local limit=$1 what=$2 status
+# expect_gone WHAT: the program ends (soon, within the limit) with status 0.
+expect_gone() {
+  local what=$1 status
   wait_until "$limit" gone "$pid" || fail "$what: still running after $limit ms"
   status_of "$pid"
   status=$?
@@ -88,19 +92,19 @@ expect_quiet() { [ ! -s "$work/err" ] || fail "$1 wrote to standard error: $(hea
 
 test_window() {
   start --window --seed 3
-  wait_until 10000 has_saver_window || { fail "no window appeared: $(cat "$work/err")"; return; }
+  wait_until "$limit" has_saver_window || { fail "no window appeared: $(cat "$work/err")"; return; }
   local id
   id=$(saver_window)
-  wait_until 3000 scene_covers "$id" || fail "window: no rock wall: $(look "$id")"
+  wait_until "$limit" scene_covers "$id" || fail "window: no rock wall: $(look "$id")"
   figure_shows "$id" || fail "window: no yellow torso: $(look "$id")"
-  timeout 5 xdotool windowfocus --sync "$id" || fail "window: cannot take the focus"
+  timeout 20 xdotool windowfocus --sync "$id" || fail "window: cannot take the focus"
   # Only Esc closes the ordinary window.
   xdotool key space
   xdotool mousemove --window "$id" 200 200 click 1 mousemove_relative 80 80
   sleep 0.4
   running "$pid" || fail "window: closed on a key, a click or a mouse move other than Esc"
   xdotool key Escape
-  expect_gone_within 1000 "window after Esc"
+  expect_gone "window after Esc"
   expect_quiet "window"
 
   # The frame-rate box in the bottom-left corner (112 by 36), the wall around it.
@@ -122,10 +126,10 @@ test_window() {
 start_fullscreen() {
   xdotool mousemove 640 400
   start --fullscreen --seed 3 "$@"
-  wait_until 10000 has_saver_window || { fail "no full-screen window appeared: $(cat "$work/err")"; return 1; }
+  wait_until "$limit" has_saver_window || { fail "no full-screen window appeared: $(cat "$work/err")"; return 1; }
   local id
   id=$(saver_window)
-  wait_until 3000 scene_covers "$id" || fail "full screen: no rock wall: $(look "$id")"
+  wait_until "$limit" scene_covers "$id" || fail "full screen: no rock wall: $(look "$id")"
   local size
   size=$(look "$id" | sed -n 's/^size=\([0-9x]*\).*/\1/p')
   [ "$size" = 1280x800 ] || fail "full screen: window is $size, not the screen's 1280x800"
@@ -134,12 +138,12 @@ start_fullscreen() {
 test_fullscreen() {
   if start_fullscreen; then
     xdotool key space
-    expect_gone_within 1000 "full screen after a key"
+    expect_gone "full screen after a key"
     expect_quiet "full screen"
   fi
   if start_fullscreen; then
     xdotool click 1
-    expect_gone_within 1000 "full screen after a click"
+    expect_gone "full screen after a click"
   fi
   if start_fullscreen; then
     # Jitter of a pixel or so, however often, leaves it running.
@@ -151,44 +155,32 @@ test_fullscreen() {
     sleep 0.4
     running "$pid" || fail "full screen ended on a one-pixel mouse move"
     xdotool mousemove_relative 50 0
-    expect_gone_within 1000 "full screen after a 50-pixel mouse move"
+    expect_gone "full screen after a 50-pixel mouse move"
   fi
   if start_fullscreen; then
     # A real move right after the window appeared, before any other: the first one seen counts too.
     xdotool mousemove_relative 0 50
-    expect_gone_within 1000 "full screen after its first mouse move"
+    expect_gone "full screen after its first mouse move"
   fi
 }
 
-# A frame never holds up input: a key pressed while a turn is animating ends the program at once.
-test_latency() {
+# A frame never holds up input: a key pressed while a turn is animating ends the program. The probe watches the
+# window from one X client and presses the key when a turn's frames begin to be drawn after a still spell.
+test_key_during_turn() {
   start_fullscreen --trace "$work/trace.jsonl" || return
-  # The first turn record is written at the end of the first turn (a second after the start plus half a
-  # second of frames); the second turn animates from half a second after that for another half second.
-  wait_until 5000 grep -q '"event":"turn"' "$work/trace.jsonl" || { fail "latency: no turn ran"; return; }
-  sleep 0.7
-  local before after
-  before=$(now_ms)
-  xdotool key space
-  wait_until 2000 gone "$pid"
-  after=$(now_ms)
-  status_of "$pid" || fail "latency: status $?"
-  local turns
-  turns=$(grep -c '"event":"turn"' "$work/trace.jsonl")
-  if [ $((after - before)) -gt 300 ]; then
-    fail "latency: the key was answered after $((after - before)) ms, with $turns turns finished"
-  elif [ "$turns" -ne 1 ]; then
-    fail "latency: the key came after the second turn's animation, not during it (a slow machine?)"
-  else
-    echo "key answered during a turn in $((after - before)) ms"
-  fi
+  local id answer
+  id=$(saver_window)
+  wait_until "$limit" grep -q '"event":"turn"' "$work/trace.jsonl" || { fail "key during a turn: no turn ran"; return; }
+  answer=$("$probe" key-in-turn "$id") || fail "key during a turn: $answer"
+  expect_gone "full screen after a key during a turn"
+  expect_quiet "full screen after a key during a turn"
 }
 
 test_embedded() {
   open_probe_window pane 400 300
   local win=${window_of[pane]}
   start --window-id "$win" --seed 3
-  wait_until 3000 scene_covers "$win" || fail "embedded: no rock wall in the window: $(look "$win")"
+  wait_until "$limit" scene_covers "$win" || fail "embedded: no rock wall in the window: $(look "$win")"
   figure_shows "$win" || fail "embedded: no yellow torso: $(look "$win")"
   [ -z "$(saver_window)" ] || fail "embedded: the program opened a window of its own"
 
@@ -200,9 +192,9 @@ test_embedded() {
   # Growing: the new area fills with the scene and the route restarts on the new size, with the figure
   # standing on the new bottom edge.
   probe_command pane resize 640 480
-  wait_until 2000 scene_covers "$win" 400 0 240 480 ||
+  wait_until "$limit" scene_covers "$win" 400 0 240 480 ||
     fail "embedded: the grown area stays empty: $(look "$win" 400 0 240 480)"
-  wait_until 2000 figure_shows "$win" 0 300 640 180 ||
+  wait_until "$limit" figure_shows "$win" 0 300 640 180 ||
     fail "embedded: no figure at the new bottom: $(look "$win" 0 300 640 180)"
   scene_covers "$win" || fail "embedded: after growing the window is not covered: $(look "$win")"
 
@@ -211,27 +203,27 @@ test_embedded() {
   probe_command pane cover 400 20 220 100
   [ "$(field black "$(look "$win" 400 20 220 100)")" -eq 22000 ] || fail "embedded: the cover did not cover"
   probe_command pane uncover
-  wait_until 1000 scene_covers "$win" 400 20 220 100 ||
+  wait_until "$limit" scene_covers "$win" 400 20 220 100 ||
     fail "embedded: an exposed part stays empty: $(look "$win" 400 20 220 100)"
 
   # Shrinking below the figure's old place: the route restarts and the figure shows again.
   probe_command pane resize 260 200
-  wait_until 2000 figure_shows "$win" || fail "embedded: no figure after shrinking: $(look "$win")"
+  wait_until "$limit" figure_shows "$win" || fail "embedded: no figure after shrinking: $(look "$win")"
   scene_covers "$win" || fail "embedded: after shrinking the window is not covered: $(look "$win")"
 
   probe_command pane destroy
-  expect_gone_within 1000 "embedded after its window was destroyed"
+  expect_gone "embedded after its window was destroyed"
   expect_quiet "embedded"
 
   # A 32-bit window (a composited preview pane) is drawn opaque.
   open_probe_window deep 320 240 argb
   start --window-id "${window_of[deep]}" --seed 3
-  wait_until 3000 scene_covers "${window_of[deep]}" ||
+  wait_until "$limit" scene_covers "${window_of[deep]}" ||
     fail "embedded 32-bit: no rock wall: $(look "${window_of[deep]}")"
   [ "$(field clear "$(look "${window_of[deep]}")")" -eq 0 ] ||
     fail "embedded 32-bit: not opaque: $(look "${window_of[deep]}")"
   probe_command deep destroy
-  expect_gone_within 1000 "embedded 32-bit after its window was destroyed"
+  expect_gone "embedded 32-bit after its window was destroyed"
   expect_quiet "embedded 32-bit"
 
   # An input-only window has no pixels.
@@ -247,20 +239,20 @@ test_root() {
 
   # XScreenSaver's settings preview passes both, the id in upper-case hex: the window id wins.
   XSCREENSAVER_WINDOW=$daemon_window start -root -window-id "0x$(printf '%X' "$preview")" --seed 3
-  wait_until 3000 scene_covers "$preview" || fail "preview: no rock wall in the -window-id window: $(look "$preview")"
+  wait_until "$limit" scene_covers "$preview" || fail "preview: no rock wall in the -window-id window: $(look "$preview")"
   [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] ||
     fail "preview: XSCREENSAVER_WINDOW was drawn into as well: $(look "$daemon_window")"
   probe_command preview destroy
-  expect_gone_within 1000 "preview after its window was destroyed"
+  expect_gone "preview after its window was destroyed"
   expect_quiet "preview"
 
   # The daemon's way: XSCREENSAVER_WINDOW in hex, ended by SIGTERM.
   XSCREENSAVER_WINDOW=$daemon_window start --root --seed 3
-  wait_until 3000 scene_covers "$daemon_window" ||
+  wait_until "$limit" scene_covers "$daemon_window" ||
     fail "root: no rock wall in XSCREENSAVER_WINDOW: $(look "$daemon_window")"
   figure_shows "$daemon_window" || fail "root: no yellow torso: $(look "$daemon_window")"
   kill -TERM "$pid"
-  expect_gone_within 500 "root after SIGTERM"
+  expect_gone "root after SIGTERM"
   expect_quiet "root"
 
   # XScreenSaver 6.06 writes the id in upper-case hex.
@@ -268,18 +260,18 @@ test_root() {
   probe_command daemon uncover
   [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] || fail "root: the window was not wiped"
   XSCREENSAVER_WINDOW=0x$(printf '%X' "$daemon_window") start --root --seed 3
-  wait_until 3000 scene_covers "$daemon_window" ||
+  wait_until "$limit" scene_covers "$daemon_window" ||
     fail "root: no rock wall in an upper-case XSCREENSAVER_WINDOW: $(look "$daemon_window")"
   kill -TERM "$pid"
-  expect_gone_within 500 "root (upper-case id) after SIGTERM"
+  expect_gone "root (upper-case id) after SIGTERM"
 
   # Unset: the root window itself.
   local root
   root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
   start --root --seed 3
-  wait_until 3000 scene_covers "$root" 300 0 980 800 || fail "root: the root window is not drawn: $(look "$root")"
+  wait_until "$limit" scene_covers "$root" 300 0 980 800 || fail "root: the root window is not drawn: $(look "$root")"
   kill -TERM "$pid"
-  expect_gone_within 500 "root window after SIGTERM"
+  expect_gone "root window after SIGTERM"
   expect_quiet "root window"
 
   local value
@@ -367,7 +359,7 @@ case "$group" in
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | latency | embedded | root | errors | limits) "test_$group" ;;
+  window | fullscreen | key_during_turn | embedded | root | errors | limits) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"

@@ -6,8 +6,7 @@
 set -u
 program="$1"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$here/../lib.sh"
 
 # name and arguments of each run; the settings file does not exist, so every value takes its default
 runs=(
@@ -15,13 +14,11 @@ runs=(
   "3840x2160-seed77|--geometry 3840x2160 --seed 77 --turns 20"
 )
 
-status=0
 for run in "${runs[@]}"; do
   name=${run%%|*}
   read -r -a args <<<"${run#*|}"
   if ! "$program" --headless --settings "$work/none.conf" "${args[@]}" --trace "$work/$name.jsonl" >/dev/null; then
-    echo "FAIL: $name: the run failed"
-    status=1
+    fail "$name: the run failed"
     continue
   fi
   if [ "${2:-}" = "--write" ]; then
@@ -29,9 +26,8 @@ for run in "${runs[@]}"; do
     echo "wrote $name.jsonl"
   elif ! cmp -s "$work/$name.jsonl" "$here/$name.jsonl"; then
     first=$(cmp "$work/$name.jsonl" "$here/$name.jsonl" 2>&1 | head -n 1)
-    echo "FAIL: $name differs from the golden trace: $first"
+    fail "$name differs from the golden trace: $first"
     diff <(sed -n '1,400p' "$here/$name.jsonl") <(sed -n '1,400p' "$work/$name.jsonl") | head -n 4 | cut -c1-300
-    status=1
   fi
 done
-exit $status
+finish golden-trace
