@@ -20,15 +20,22 @@ int topBit(const Wide& a)
     return -1;
 }
 
+// The 53 bits of a from bit `top` on, as an integer.
+uint64_t leading53(const Wide& a, int top)
+{
+    uint64_t m = 0;
+    for (int i = top; i < top + 53; ++i)
+        m = (m << 1) | (i < 32 * N && bitAt(a, i) ? 1u : 0u);
+    return m;
+}
+
 // The double nearest to a (ties away from zero; the caller's rounding test excludes ties).
 double nearest(const Wide& a)
 {
     const int top = topBit(a);
     if (top < 0)
         return 0.0;
-    uint64_t m = 0;
-    for (int i = top; i < top + 53; ++i)
-        m = (m << 1) | (i < 32 * N && bitAt(a, i) ? 1u : 0u);
+    uint64_t m = leading53(a, top);
     if (top + 53 < 32 * N && bitAt(a, top + 53))
         ++m;
     return std::ldexp(static_cast<double>(m), 31 - (top + 52));
@@ -40,10 +47,7 @@ double truncated(const Wide& a)
     const int top = topBit(a);
     if (top < 0)
         return 0.0;
-    uint64_t m = 0;
-    for (int i = top; i < top + 53; ++i)
-        m = (m << 1) | (i < 32 * N && bitAt(a, i) ? 1u : 0u);
-    return std::ldexp(static_cast<double>(m), 31 - (top + 52));
+    return std::ldexp(static_cast<double>(leading53(a, top)), 31 - (top + 52));
 }
 
 } // namespace
