@@ -143,6 +143,16 @@ int32_t restartRoute(World& world)
     return ready;
 }
 
+int32_t restartRouteAfresh(World& world)
+{
+    // A turn's own restart keeps these as the climb left them; a new screen starts the climb over.
+    world.clipHand = 0;
+    world.clippedLastTurn = 0;
+    world.cleanPending = 0;
+    world.mustRest = 0;
+    return restartRoute(world);
+}
+
 bool beginTurn(World& world, TurnMove& move)
 {
     if (!world.holds || !world.cracks)

@@ -42,6 +42,10 @@ void placeBelayer(World& world);
 // Ends the route and starts a new one on world.client, as at the end of a climb; 1 when the new route is ready.
 int32_t restartRoute(World& world);
 
+// Starts a new route on world.client when the screen changed size: as a restart, and with nothing pending from
+// the turn before (a clip in hand, a cleaning reach, a clip or rest the last decision called for); 1 when ready.
+int32_t restartRouteAfresh(World& world);
+
 // Starts a turn: the move's contacts and the dirty rectangle. False when there is no route.
 bool beginTurn(World& world, TurnMove& move);
 

@@ -131,8 +131,8 @@ void Saver::resize(int32_t width, int32_t height, double pixelRatio)
     world_.client = {0, 0, width, height};
     if (!makeScreen(width, height, pixelRatio))
         return;
-    // The route restarts as a turn's restart does.
-    if (restartRoute(world_) && settings_.trace)
+    // The route restarts on the new size, with nothing left pending from the turn before.
+    if (restartRouteAfresh(world_) && settings_.trace)
         settings_.trace->writeRoute(world_);
     if (traceHolds())
         followNewRoute();

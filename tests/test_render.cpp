@@ -455,6 +455,68 @@ TEST(AnimateTurn, DrawingLeavesTheClimbAsTheHeadlessRunPlaysIt)
     }
 }
 
+// A screen that changes size starts a new wall whatever the last turn left behind: the picture and the state
+// are those of a saver started on that wall, with no clip in hand, no cleaning reach, no rest and no second.
+struct PendingCase : NamedRow {
+    bool (*leftBehind)(const World&, const TurnResult&);
+};
+
+class ResizeAfterTurnTest : public testing::TestWithParam<PendingCase> {};
+
+TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
+{
+    AnimatedRoute route(1024, 768, 11);
+    TurnMove move;
+    TurnResult result;
+    int32_t turn = 0;
+    do {
+        ASSERT_LT(++turn, 3000) << "no turn left that state behind";
+        ASSERT_TRUE(runTurn(route.world, move, result));
+        if (result.outcome == Outcome::Restart)
+            placeBelayer(route.world);
+    } while (!GetParam().leftBehind(route.world, result));
+
+    route.world.client = {0, 0, 700, 500};
+    ASSERT_EQ(restartRouteAfresh(route.world), 1);
+    QtSurface resized({0, 0, 700, 500});
+    paintFull(route.world, resized, route.art);
+
+    AnimatedRoute fresh(700, 500, 11);
+    fresh.world.routeNumber = route.world.routeNumber - 1;
+    ASSERT_EQ(restartRoute(fresh.world), 1);
+    paintFull(fresh.world, fresh.screen, fresh.art);
+    const World& w = route.world;
+    EXPECT_EQ(w.clipHand, 0);
+    EXPECT_EQ(w.clippedLastTurn, 0);
+    EXPECT_EQ(w.cleanPending, 0);
+    EXPECT_EQ(w.mustRest, 0);
+    EXPECT_EQ(w.seconding, 0);
+    EXPECT_EQ(w.anchorCount, 1);
+    EXPECT_EQ(w.fallCount, 0);
+    EXPECT_EQ(w.stamina, kFullStamina);
+    EXPECT_EQ(w.limbs, fresh.world.limbs);
+    EXPECT_TRUE(resized.image() == fresh.screen.image()) << "after turn " << turn;
+
+    // And the climb goes on from there as it does on the fresh wall.
+    for (int32_t k = 0; k < 20; ++k) {
+        TurnMove a, b;
+        TurnResult ra, rb;
+        ASSERT_TRUE(runTurn(route.world, a, ra));
+        ASSERT_TRUE(runTurn(fresh.world, b, rb));
+        ASSERT_EQ(a.to, b.to) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResizeAfterTurnTest,
+    testing::Values(
+        PendingCase{"clipInHand", [](const World& w, const TurnResult&) { return w.clipHand != 0; }},
+        PendingCase{"cleaningReach", [](const World& w, const TurnResult&) { return w.cleanPending != 0; }},
+        PendingCase{"fell", [](const World&, const TurnResult& r) { return r.falls > 0; }},
+        PendingCase{"mustRest", [](const World& w, const TurnResult&) { return w.mustRest != 0; }},
+        PendingCase{"seconding", [](const World& w, const TurnResult&) { return w.seconding && w.cleanIndex > 1; }}),
+    rowName);
+
 // The frame-rate display covers its box in the bottom-left corner, clear of the gauges and the banner, and not
 // one pixel elsewhere, whatever the clip; the clip is as it was afterwards.
 TEST(FrameRateDisplay, DrawnInItsBoxOnly)
