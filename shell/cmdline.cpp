@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "shell/message.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -86,7 +87,9 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
                     error = "option '--" + name + "' takes no value";
                     return false;
                 }
-                modes.push_back(flag.mode);
+                // A mode named twice is still one mode.
+                if (std::find(modes.begin(), modes.end(), flag.mode) == modes.end())
+                    modes.push_back(flag.mode);
                 isModeFlag = true;
             }
         if (isModeFlag)

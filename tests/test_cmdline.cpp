@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window},
                     ArgsCase{{"--turns", "5"}, false, Mode::Window},
                     ArgsCase{{"--root=1"}, false, Mode::Window},
+                    // A mode named twice is one mode; two different modes are refused, in any order.
+                    ArgsCase{{"--window", "--window"}, true, Mode::Window},
+                    ArgsCase{{"-root", "--root", "--seed", "4"}, true, Mode::Root},
+                    ArgsCase{{"--headless", "--turns", "2", "--headless"}, true, Mode::Headless},
+                    ArgsCase{{"--fullscreen", "--window", "--fullscreen"}, false, Mode::Window},
+                    ArgsCase{{"--window", "--root", "--window-id", "7"}, false, Mode::Window},
                     // What XScreenSaver's settings program writes, in both forms, and what it must not.
                     ArgsCase{{"--root", "--size", "6", "--holdspacing", "4", "--fps"}, true, Mode::Root},
                     ArgsCase{{"-root", "-size", "3", "-holdspacing", "7", "-fps"}, true, Mode::Root},
