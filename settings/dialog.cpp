@@ -27,7 +27,9 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef VELLOMAR_CONTACT
 #error "VELLOMAR_CONTACT must name the contact address"
@@ -193,51 +195,42 @@ QIcon saverIcon()
     return icon.isNull() ? drawnIcon() : icon;
 }
 
-QString errnoText(int error)
+// The folder that holds a path ("." for a bare name).
+std::string folderOf(const std::string& path)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission denied");
-    case EROFS:
-        return QStringLiteral("the file system is read-only");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("the disk is full");
-    default: {
-        QString text = QString::fromLocal8Bit(std::strerror(error));
-        if (!text.isEmpty())
-            text[0] = text[0].toLower();
-        return text;
-    }
-    }
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why the settings file cannot be written, when the file system tells.
-std::optional<QString> unwritableReason(const QString& path)
+QString shownPath(const std::string& path)
 {
-    const QFileInfo file(path);
-    if (file.isDir())
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+// Why the settings file cannot be written, when the file system tells. The path is the bytes the user gave.
+std::optional<QString> unwritableReason(const std::string& path)
+{
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
         return QStringLiteral("it is a directory");
-    if (file.exists() && !file.isFile())
+    if (exists && !S_ISREG(info.st_mode))
         return QStringLiteral("it is not a regular file");
 
     // Find the nearest part of the folder path that exists: it must be a folder that we may write into.
-    QString folder = file.absolutePath();
+    std::string folder = folderOf(path);
     bool folderMissing = false;
-    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot()) {
+    while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/" && folder != ".") {
         folderMissing = true;
-        folder = QFileInfo(folder).absolutePath();
+        folder = folderOf(folder);
     }
-    const QFileInfo existing(folder);
-    if (!existing.isDir())
-        return QStringLiteral("the folder cannot be created, since %1 is not a folder")
-            .arg(QDir::toNativeSeparators(folder));
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        return QStringLiteral("the folder cannot be created, since %1 is not a folder").arg(shownPath(folder));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         const QString why = errnoText(errno);
         return folderMissing ? QStringLiteral("the folder cannot be created: %1").arg(why) : why;
     }
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+    if (exists && ::access(path.c_str(), W_OK) != 0)
         return errnoText(errno);
     return std::nullopt;
 }
@@ -480,18 +473,21 @@ void ScreenSaverConfigureDialog::orderTabs()
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-// The settings, read once. Stored sizes outside the sliders' ranges are shown held to them.
+// The settings, read once, as the saver reads them (a plain file of bounded size, never waited on). Stored
+// sizes outside the sliders' ranges are shown held to them.
 void ScreenSaverConfigureDialog::loadStore()
 {
-    const std::unique_ptr<QSettings> store = openSettingsStore(settingsFile_);
+    QByteArray text;
+    const IniValues store =
+        readSettingsText(settingsStorePath(settingsFile_), text) ? parseSettingsText(text) : IniValues();
     const SettingDefault& size = kSettingDefaults[settingIndex("size")];
     const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];
-    sizeSlider_->setValue(std::clamp(readSetting(store.get(), size.name, kDialogDefaultSize), kMinSize, kMaxSize));
-    difficultySlider_->setValue(std::clamp(readSetting(store.get(), holdSpacing.name, holdSpacing.value),
-                                           kMinHoldSpacing, kMaxHoldSpacing));
+    sizeSlider_->setValue(std::clamp(readSetting(store, size.name, kDialogDefaultSize), kMinSize, kMaxSize));
+    difficultySlider_->setValue(
+        std::clamp(readSetting(store, holdSpacing.name, holdSpacing.value), kMinHoldSpacing, kMaxHoldSpacing));
     for (int i = 0; i < 9; ++i) {
         const SettingDefault& setting = kSettingDefaults[kSwatches[i].setting];
-        swatches_[i]->setColour(static_cast<uint32_t>(readSetting(store.get(), setting.name, setting.value)));
+        swatches_[i]->setColour(static_cast<uint32_t>(readSetting(store, setting.name, setting.value)));
     }
 }
 
@@ -508,28 +504,16 @@ void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 
 bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
 {
-    const QString location = settingsStoreLocation(settingsFile_);
-    const std::unique_ptr<QSettings> store = openSettingsStore(settingsFile_);
-    bool accepted = true;
-    auto write = [&](int setting, int32_t value) {
-        accepted = writeSetting(store.get(), kSettingDefaults[setting].name, value) && accepted;
-    };
-    write(settingIndex("size"), sizeSlider_->value());
-    write(settingIndex("holdspacing"), difficultySlider_->value());
+    if (const std::optional<QString> cause = unwritableReason(settingsStorePath(settingsFile_))) {
+        reason = *cause;
+        return false;
+    }
+    std::vector<SettingValue> values = {{kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},
+                                        {kSettingDefaults[settingIndex("holdspacing")].name,
+                                         difficultySlider_->value()}};
     for (const int i : kColourWriteOrder)
-        write(kSwatches[i].setting, static_cast<int32_t>(swatches_[i]->colour()));
-    if (store)
-        store->sync();
-
-    // A line of the old file that could not be read leaves FormatError behind even when the new file was
-    // written, and then hides a failed write; the file system decides that case.
-    const std::optional<QString> cause = unwritableReason(location);
-    bool saved = accepted && store && store->status() != QSettings::AccessError;
-    if (saved && store->status() == QSettings::FormatError)
-        saved = !cause;
-    if (!saved)
-        reason = cause.value_or(QStringLiteral("the file cannot be written"));
-    return saved;
+        values.push_back({kSettingDefaults[kSwatches[i].setting].name, static_cast<int32_t>(swatches_[i]->colour())});
+    return writeStoredSettings(settingsFile_, values, reason);
 }
 
 void ScreenSaverConfigureDialog::accept()
@@ -541,7 +525,7 @@ void ScreenSaverConfigureDialog::accept()
     }
     QMessageBox message(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("The settings could not be saved to %1: %2.")
-                            .arg(QDir::toNativeSeparators(settingsStoreLocation(settingsFile_)), reason),
+                            .arg(shownPath(settingsStorePath(settingsFile_)), reason),
                         QMessageBox::Ok, this);
     message.exec();
 }

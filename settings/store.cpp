@@ -1,11 +1,16 @@
 #include "settings/store.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,13 +286,170 @@ std::unique_ptr<QSettings> openSettingsStore(const std::string& file)
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-QString settingsStoreLocation(const std::string& file)
+std::string settingsStorePath(const std::string& file)
 {
     if (!file.empty())
-        return QString::fromStdString(file);
-    // Where the toolkit keeps the per-user store, named without opening it.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Orlenk/Vellomar.conf");
+        return file;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string folder = configHome && *configHome ? configHome : std::string(home ? home : "") + "/.config";
+    return folder + "/Orlenk/Vellomar.conf";
+}
+
+QString settingsStoreLocation(const std::string& file)
+{
+    return QFile::decodeName(QByteArray::fromStdString(settingsStorePath(file)));
+}
+
+QString errnoText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("the file system is read-only");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    default: {
+        QString text = QString::fromLocal8Bit(std::strerror(error));
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return text;
+    }
+    }
+}
+
+namespace {
+
+// An earlier save's temporary lives at most this long; an older one was left by a save that was cut short.
+constexpr int kStaleTemporarySeconds = 60;
+
+// The folder and the name of a path.
+std::pair<std::string, std::string> splitPath(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Makes the folder and those above it that are missing; 0 or the error.
+int makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        if (mkdir(folder.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+// The temporaries of our saves of `name` are ".name." and six characters; those left by a save that was cut
+// short (a kill during the write) are removed.
+void removeStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    const std::string prefix = "." + name + ".";
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string entryName = entry->d_name;
+        struct stat info {};
+        if (entryName.size() == prefix.size() + 6 && entryName.rfind(prefix, 0) == 0 &&
+            fstatat(dirfd(listing), entryName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == getuid() && now - info.st_mtime > kStaleTemporarySeconds)
+            unlinkat(dirfd(listing), entryName.c_str(), 0);
+    }
+    closedir(listing);
+}
+
+// Writes the bytes as the file at path: into a temporary beside it, created exclusively (never through a link)
+// with the old file's permissions, synced, then renamed over it. A link at path is followed, so that a settings
+// file kept elsewhere stays where it is. 0, or the error.
+int replaceFile(const std::string& path, const QByteArray& bytes)
+{
+    std::string target = path;
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    const auto [folder, name] = splitPath(target);
+    if (const int error = makeFolders(folder))
+        return error;
+    removeStaleTemporaries(folder, name);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat old {};
+    const mode_t userMask = umask(0);
+    umask(userMask);
+    fchmod(fd, stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~userMask);
+    int error = 0;
+    for (qsizetype written = 0; written < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n > 0)
+            written += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temporary.c_str());
+    return error;
+}
+
+} // namespace
+
+bool writeStoredSettings(const std::string& file, const std::vector<SettingValue>& values, QString& reason)
+{
+    const std::string path = settingsStorePath(file);
+    QByteArray old;
+    struct stat info {};
+    if (!readSettingsText(path, old) && stat(path.c_str(), &info) == 0) {
+        reason = S_ISREG(info.st_mode) && info.st_size > kMostSettingsBytes
+                     ? QStringLiteral("it is larger than %1 bytes").arg(kMostSettingsBytes)
+                     : QStringLiteral("it cannot be read");
+        return false;
+    }
+    // The toolkit writes the new text from the old, in a private folder of the program's own.
+    const QTemporaryDir scratch;
+    const QString scratchFile = scratch.filePath(QStringLiteral("settings.conf"));
+    QFile copy(scratchFile);
+    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(old) != old.size() || !copy.flush()) {
+        reason = QStringLiteral("no temporary file could be written");
+        return false;
+    }
+    copy.close();
+    {
+        QSettings store(scratchFile, QSettings::IniFormat);
+        for (const SettingValue& setting : values)
+            store.setValue(QLatin1String(setting.name), QString::number(setting.value));
+        store.sync();
+        // A line of the old file that could not be read leaves FormatError behind; the new file is written.
+        if (store.status() == QSettings::AccessError) {
+            reason = QStringLiteral("no temporary file could be written");
+            return false;
+        }
+    }
+    QFile written(scratchFile);
+    if (!written.open(QIODevice::ReadOnly)) {
+        reason = QStringLiteral("no temporary file could be written");
+        return false;
+    }
+    if (const int error = replaceFile(path, written.readAll())) {
+        reason = errnoText(error);
+        return false;
+    }
+    return true;
 }
 
 bool readSettingsText(const std::string& path, QByteArray& text)
@@ -389,8 +551,7 @@ int32_t readSetting(const IniValues& values, const char* name, int32_t defaultVa
 StoredSettings readStoredSettings(const std::string& file)
 {
     QByteArray text;
-    const IniValues values =
-        readSettingsText(settingsStoreLocation(file).toStdString(), text) ? parseSettingsText(text) : IniValues();
+    const IniValues values = readSettingsText(settingsStorePath(file), text) ? parseSettingsText(text) : IniValues();
     auto read = [&](int32_t setting) {
         return readSetting(values, kSettingDefaults[setting].name, kSettingDefaults[setting].value);
     };

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSettings;
 
@@ -16,8 +17,27 @@ class QSettings;
 // Gives no store when the file exists but is not a plain file; reads then take their defaults.
 std::unique_ptr<QSettings> openSettingsStore(const std::string& file);
 
+// Where the store lives, as the bytes of its path: the given file as given, or the per-user store,
+// $XDG_CONFIG_HOME/Orlenk/Vellomar.conf ($HOME/.config when that is not set), where the toolkit keeps it.
+std::string settingsStorePath(const std::string& file);
+
 // Where the store lives, for messages.
 QString settingsStoreLocation(const std::string& file);
+
+// One value to store, by name.
+struct SettingValue {
+    const char* name;
+    int32_t value;
+};
+
+// Stores the values as decimal numbers in the settings file (the given one, or the per-user store), every other
+// line kept as the toolkit keeps it. The new file is written whole beside the old one under a name nobody else
+// can have taken, then renamed over it: a reader sees the old or the new file, never part of one. Temporaries
+// of earlier saves that were cut short are removed. False with the reason (as errnoText words it).
+bool writeStoredSettings(const std::string& file, const std::vector<SettingValue>& values, QString& reason);
+
+// An error number as a short phrase for a message: "permission denied", "the disk is full", ...
+QString errnoText(int error);
 
 // The stored value, or the default when it is missing or not a 32-bit number.
 int32_t readSetting(QSettings* store, const char* name, int32_t defaultValue);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -135,9 +139,11 @@ struct OpenDialog {
     MessageWatch messages;
     std::unique_ptr<ScreenSaverConfigureDialog> dialog;
 
-    explicit OpenDialog(const QString& settingsFile)
+    explicit OpenDialog(const QString& settingsFile) : OpenDialog(settingsFile.toStdString()) {}
+    // The settings file's path as bytes, whatever their encoding.
+    explicit OpenDialog(const std::string& settingsFile)
     {
-        dialog = std::make_unique<ScreenSaverConfigureDialog>(settingsFile.toStdString(), customColours);
+        dialog = std::make_unique<ScreenSaverConfigureDialog>(settingsFile, customColours);
         dialog->setColourChooser(chooser.function());
         dialog->setUrlOpener([](const QUrl&) { QFAIL("an unexpected link was opened"); });
         dialog->show();
@@ -188,6 +194,9 @@ private slots:
     void customColoursLiveForOneProcess();
     void failedSaveKeepsTheDialogOpen_data();
     void failedSaveKeepsTheDialogOpen();
+    void unreadableSettingsShowTheDefaults_data();
+    void unreadableSettingsShowTheDefaults();
+    void saveKeepsWhatSurroundsTheFile();
     void aboutBoxAndContactLink();
     void tabOrderAndNames();
     void arrangement_data();
@@ -690,6 +699,117 @@ void ConfigureDialogTest::failedSaveKeepsTheDialogOpen()
     QTest::mouseClick(control(*open.dialog, 2), Qt::LeftButton);
     QVERIFY(!open.dialog->isVisible());
     QCOMPARE(open.dialog->result(), int(QDialog::Rejected));
+}
+
+// A settings file the saver would not read (a FIFO nobody writes, a device, a file of gigabytes) is not read by
+// the dialog either: it opens at once with the defaults, and OK says why it cannot save there.
+void ConfigureDialogTest::unreadableSettingsShowTheDefaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo" << "it is not a regular file";
+    QTest::newRow("per-user fifo") << "per-user fifo" << "it is not a regular file";
+    QTest::newRow("endless device") << "/dev/zero" << "it is not a regular file";
+    QTest::newRow("three gigabytes") << "huge" << "it is larger than 1048576 bytes";
+}
+
+void ConfigureDialogTest::unreadableSettingsShowTheDefaults()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir scratch;
+    QString path = kind;
+    if (kind == QLatin1String("fifo")) {
+        path = scratch.filePath(QStringLiteral("pipe.conf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("huge")) {
+        path = scratch.filePath(QStringLiteral("huge.conf"));
+        QFile huge(path);
+        QVERIFY(huge.open(QFile::WriteOnly));
+        QVERIFY(huge.write("size=3\n") == 7 && huge.resize(qint64(3) << 30));
+    } else if (kind == QLatin1String("per-user fifo")) {
+        path = settingsStoreLocation("");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    OpenDialog open(kind == QLatin1String("per-user fifo") ? QString() : path);
+    QCOMPARE(slider(*open.dialog, 1000)->value(), 4);
+    QCOMPARE(slider(*open.dialog, 1011)->value(), 5);
+    QCOMPARE(swatchColour(*open.dialog, 1001), 0x00FFFFu);
+    QTest::mouseClick(control(*open.dialog, 1), Qt::LeftButton);
+    QCOMPARE(open.messages.messages.size(), 1);
+    QVERIFY2(open.messages.messages[0].contains(reason), qPrintable(open.messages.messages[0]));
+    QVERIFY(open.dialog->isVisible());
+    if (kind == QLatin1String("per-user fifo"))
+        QFile::remove(path);
+}
+
+// A save writes the very file named, by its bytes; through a link to the file it keeps, with the permissions
+// the file had; and it clears away the temporaries of saves that were cut short, and nothing else.
+void ConfigureDialogTest::saveKeepsWhatSurroundsTheFile()
+{
+    QTemporaryDir scratch;
+    const std::string folder = QFile::encodeName(scratch.path()).toStdString();
+
+    const std::string latin = folder + "/caf\xe9.conf";
+    {
+        // The toolkit's own file names are Unicode: this name is written with the system's calls.
+        const int fd = ::open(latin.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "size=3\n", 7), ssize_t(7));
+        ::close(fd);
+    }
+    {
+        OpenDialog open(latin);
+        QCOMPARE(slider(*open.dialog, 1000)->value(), 3);
+        slider(*open.dialog, 1000)->setValue(6);
+        QTest::mouseClick(control(*open.dialog, 1), Qt::LeftButton);
+        QCOMPARE(open.messages.messages, QStringList());
+    }
+    QByteArray text;
+    QVERIFY(readSettingsText(latin, text));
+    QVERIFY2(text.contains("size=6"), text.constData());
+    int entries = 0;
+    if (DIR* listing = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(listing))
+            entries += entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.');
+        closedir(listing);
+    }
+    QCOMPARE(entries, 1); // the file, and no temporary beside it
+    ::unlink(latin.c_str());
+
+    const QString kept = scratch.filePath(QStringLiteral("kept/Vellomar.conf"));
+    QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("kept"))));
+    writeBytes(kept, "[Other]\nnote=stays\n");
+    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = scratch.filePath(QStringLiteral("linked.conf"));
+    QVERIFY(QFile::link(kept, link));
+    const QString folderOfKept = scratch.filePath(QStringLiteral("kept"));
+    const QStringList others = {QStringLiteral("Vellomar.conf.backup"), QStringLiteral(".Vellomar.conf.notes"),
+                                QStringLiteral(".Vellomar.conf.Fr3sh1")};
+    for (const QString& name : others)
+        writeBytes(folderOfKept + "/" + name, "mine\n");
+    const QString stale = folderOfKept + QStringLiteral("/.Vellomar.conf.St4le9");
+    writeBytes(stale, "size=");
+    QFile staleFile(stale);
+    QVERIFY(staleFile.open(QFile::ReadWrite));
+    QVERIFY(staleFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    staleFile.close();
+    {
+        OpenDialog open(link);
+        QTest::mouseClick(control(*open.dialog, 1), Qt::LeftButton);
+        QCOMPARE(open.messages.messages, QStringList());
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(stored(kept, "size"), 4);
+    QVERIFY(readBytes(kept).contains("note=stays"));
+    struct stat keptInfo {};
+    QCOMPARE(::stat(QFile::encodeName(kept).constData(), &keptInfo), 0);
+    QCOMPARE(keptInfo.st_mode & 0777, mode_t(0600));
+    QVERIFY2(!QFile::exists(stale), "the stale temporary stayed");
+    for (const QString& name : others)
+        QCOMPARE(readBytes(folderOfKept + "/" + name), QByteArray("mine\n"));
 }
 
 // The about box: name and version over two more lines, the icon, and the contact button whose link is a mailto:
