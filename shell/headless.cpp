@@ -10,7 +10,7 @@
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t stopSignalSeen = 0;
 
 const char* signalName(int signal)
 {
@@ -32,7 +32,17 @@ bool reportedOutputFailure(const TraceWriter& trace, const FrameDrawing* drawing
 
 void requestStop(int signal)
 {
-    stopSignal = signal;
+    stopSignalSeen = signal;
+}
+
+int stopSignal()
+{
+    return stopSignalSeen;
+}
+
+bool stopRequested()
+{
+    return stopSignalSeen != 0;
 }
 
 std::string summaryLine(const RunSummary& s)
@@ -71,7 +81,7 @@ int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& t
         return 1;
 
     int64_t turn = 1;
-    for (; turn <= options.turns && !stopSignal; ++turn) {
+    for (; turn <= options.turns && !stopRequested(); ++turn) {
         TurnMove move;
         TurnResult result;
         const bool ran = drawing ? drawing->animateTurn(world, move, result) : runTurn(world, move, result);
@@ -91,7 +101,7 @@ int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& t
             return 1;
     }
     summary.turns = turn - 1;
-    summary.interruptedBy = stopSignal;
+    summary.interruptedBy = stopSignal();
     summary.routes = world.routeNumber;
     summary.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return 0;

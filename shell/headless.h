@@ -31,9 +31,14 @@ struct FrameDrawing {
 
 // Asks the run in progress to stop after the turn in hand, naming the signal that asked; safe in a signal handler.
 void requestStop(int signal);
+// The signal that asked the run to stop, or 0.
+int stopSignal();
+// Whether a signal asked the run to stop: what ends a wait for a slow trace reader.
+bool stopRequested();
 
-// From now on SIGTERM and SIGINT end a headless run after the turn in hand instead of at once, and a closed
-// pipe is an error to report rather than a signal. Each platform provides it (shell/platformio.h's files).
+// Called first thing: from now on SIGTERM and SIGINT end a headless run after the turn in hand instead of at
+// once, and a closed pipe or a file past its size limit is an error to report rather than a signal. Each
+// platform provides it (shell/platformio.h's files).
 void stopHeadlessRunsOnSignals();
 
 // Runs the turns, each route reading its settings and seed from routeSource (the platform's store); 0 when they

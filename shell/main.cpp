@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -22,6 +24,9 @@
 #include <unistd.h>
 
 namespace {
+
+// On fewer bits per pixel the toolkit cannot paint a window at all.
+constexpr int kLeastScreenDepth = 16;
 
 // The daemon ends a saver with SIGTERM: it ends at once. Every trace line is already written whole.
 void endAtOnce(int)
@@ -54,6 +59,29 @@ std::string traceName(const Options& options)
     return options.traceFile == "-" ? "standard output" : quotedText(options.traceFile);
 }
 
+// A path's parts, with "." and empty parts dropped: "./a//b/" and "a/b" are the same path.
+std::vector<std::string> pathParts(const std::string& path)
+{
+    std::vector<std::string> parts{path.rfind('/', 0) == 0 ? "/" : "."};
+    for (size_t from = 0; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string part = path.substr(from, slash - from);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        from = slash + 1;
+    }
+    return parts;
+}
+
+// The frames folder, or a folder the frames would be made in, cannot also be the trace file.
+bool traceInTheFramesWay(const Options& options)
+{
+    if (options.framesDir.empty() || options.traceFile.empty() || options.traceFile == "-")
+        return false;
+    const std::vector<std::string> trace = pathParts(options.traceFile), frames = pathParts(options.framesDir);
+    return trace.size() <= frames.size() && std::equal(trace.begin(), trace.end(), frames.begin());
+}
+
 // The end of a headless run: the trace closed, the summary on standard output (standard error when the trace
 // is standard output), and the status: 128 plus the signal for a run cut short.
 int finishHeadless(TraceWriter& trace, const RunSummary& summary)
@@ -74,7 +102,8 @@ int finishHeadless(TraceWriter& trace, const RunSummary& summary)
 
 int runHeadlessMode(const Options& options, RouteSource& routeSource, TraceWriter& trace, int argc, char** argv)
 {
-    stopHeadlessRunsOnSignals();
+    // A slow reader of the trace sets the pace, until a signal asks the run to stop.
+    trace.setWaiting(TraceWaiting::UntilWritten, stopRequested);
     // Pictures need fonts and images but no display: Qt's offscreen platform.
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<FrameDrawing> frames;
@@ -85,12 +114,42 @@ int runHeadlessMode(const Options& options, RouteSource& routeSource, TraceWrite
         app = std::make_unique<QGuiApplication>(argc, argv);
         std::string error;
         frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
-        if (!frames)
-            return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
+        if (!frames) {
+            reportError("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
+            return 1;
+        }
     }
     RunSummary summary;
     const int status = runHeadless(options, routeSource, trace, frames.get(), summary);
     return status != 0 ? status : finishHeadless(trace, summary);
+}
+
+// The drawing modes end at once on SIGTERM, as the daemon expects, and on SIGINT as any program does; a signal
+// that came before this point ends them now.
+bool endDrawingModesOnSignals()
+{
+    std::signal(SIGTERM, endAtOnce);
+    std::signal(SIGINT, SIG_DFL);
+    if (stopSignal() == SIGINT)
+        std::raise(SIGINT);
+    return stopSignal() == 0;
+}
+
+// What a drawing mode's event loop returned, once the trace has taken its last records.
+int finishDrawing(int status, TraceWriter& trace)
+{
+    if (!trace.close() && status == 0) {
+        reportError(trace.failure());
+        return 1;
+    }
+    return status;
+}
+
+// The program's first code, before main and the program's static objects: from here on a signal ends the run
+// as it should, with its summary.
+[[gnu::constructor(101)]] void takeSignalsFirst()
+{
+    stopHeadlessRunsOnSignals();
 }
 
 } // namespace
@@ -112,14 +171,37 @@ int main(int argc, char** argv)
     }
     provideRuntimeFolder();
     StoreRouteSource routeSource(options);
-    // Only checked here: the file is created at the first record, once every argument has been accepted.
+    // Every output path is checked before anything is created: the trace file at its first record, the frames
+    // folder here.
+    if (traceInTheFramesWay(options))
+        return refuse("the trace " + traceName(options) + " cannot be where the frames go, " +
+                      quotedText(options.framesDir));
     TraceWriter trace;
-    if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
-        return refuse("cannot write the trace to " + traceName(options) + ": " + error);
+    if (!options.traceFile.empty()) {
+        const TraceOpening opening = trace.open(options.traceFile, error);
+        if (opening == TraceOpening::NoReader) {
+            reportError("cannot write the trace to " + traceName(options) + ": " + error);
+            return 1;
+        }
+        if (opening != TraceOpening::Ready)
+            return refuse("cannot write the trace to " + traceName(options) + ": " + error);
+    }
+    if (!options.framesDir.empty()) {
+        const std::string keep = options.traceFile == "-" ? "" : options.traceFile;
+        if (const std::string reason = prepareFramesFolder(options.framesDir, keep); !reason.empty())
+            return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + reason);
+    }
     if (options.mode == Mode::Headless)
         return runHeadlessMode(options, routeSource, trace, argc, argv);
 
-    std::signal(SIGTERM, endAtOnce);
+    if (!endDrawingModesOnSignals())
+        return 0;
+    // The saver's windows are painted from an image and need no OpenGL. Qt's Wayland platform would otherwise
+    // start EGL, and with it the graphics driver, only to ask whether it may draw its own title bar (the
+    // compositor draws one where it can); the driver, unloaded again at exit, is then all cost.
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // The screen never waits for the trace's reader.
+    trace.setWaiting(TraceWaiting::Never);
     const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
     if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
         reportError(error);
@@ -147,12 +229,17 @@ int main(int argc, char** argv)
             return 1;
         }
         Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
-        return runInX11Window(saver, windowId);
+        return finishDrawing(runInX11Window(saver, windowId), trace);
     }
     holdToolkitMessages(true);
     QGuiApplication app(argc, argv);
     holdToolkitMessages(false);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < kLeastScreenDepth) {
+        reportError("the screen has " + std::to_string(screen->depth()) + "-bit colour, and the saver draws on " +
+                    std::to_string(kLeastScreenDepth) + "-bit colour or more");
+        return 1;
+    }
     Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
     const bool fullscreen = options.mode == Mode::Fullscreen;
     SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
@@ -162,5 +249,5 @@ int main(int argc, char** argv)
         window.resize(1024, 768);
         window.show();
     }
-    return app.exec();
+    return finishDrawing(app.exec(), trace);
 }

@@ -14,8 +14,17 @@ bool standardStreamWasClosed(int fd);
 // it can be.
 std::string whyNotWritable(const std::string& path);
 
-// Creates or empties the file for writing bytes as they are; the descriptor, or -1 with errno set.
+// Creates or empties the file for writing bytes as they are, never waiting on it: a FIFO that no program reads
+// is refused with ENXIO. The descriptor, or -1 with errno set.
 int openOutputFile(const std::string& path);
+
+// Whether the path names a FIFO, which is opened at once (openOutputFile) to learn whether anyone reads it.
+bool namesFifo(const std::string& path);
+
+// Writes what the descriptor takes within waitMilliseconds (0: only what it takes at once): the number of
+// bytes written, 0 when none went in that time or a signal came first, or -1 with errno set. A plain file
+// takes everything; a pipe, FIFO or terminal is never left to block the caller longer than the wait.
+int64_t writeWithin(int fd, const char* data, size_t size, int waitMilliseconds);
 
 // Whether what was written to the descriptor can be cut back to an earlier length: a plain file not opened for
 // appending.

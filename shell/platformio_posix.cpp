@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
+#include <climits>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +55,35 @@ std::string whyNotWritable(const std::string& path)
 
 int openOutputFile(const std::string& path)
 {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK, opening a FIFO waits until a reader comes, and no signal ends that wait.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+}
+
+bool namesFifo(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+int64_t writeWithin(int fd, const char* data, size_t size, int waitMilliseconds)
+{
+    struct stat info {};
+    const bool plainFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!plainFile) {
+        pollfd ready{fd, POLLOUT, 0};
+        const int answer = poll(&ready, 1, waitMilliseconds);
+        if (answer < 0 && errno != EINTR)
+            return -1;
+        if (answer <= 0)
+            return 0;
+        // A pipe that polls writable has room for PIPE_BUF bytes at least: that much never blocks, even on a
+        // descriptor that was not opened without blocking (standard output).
+        size = std::min<size_t>(size, PIPE_BUF);
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return n;
 }
 
 bool canCutBack(int fd)
@@ -80,5 +111,8 @@ void stopHeadlessRunsOnSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed pipe and a file grown past the size limit fail the write that met them (EPIPE, EFBIG), which is
+    // reported, instead of ending the program without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -4,12 +4,21 @@
 #include "shell/platformio.h"
 #include "wall/route.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
+
+// A pipe's reader may fall this far behind a saver's screen before the trace gives up on it.
+constexpr size_t kMostQueuedBytes = 16 << 20;
+// How long closing waits for a slow reader to take the last records, when records never wait.
+constexpr int64_t kMostCloseWaitMilliseconds = 1000;
+// A wait for the reader is cut into slices this long, so that a stop request ends it soon.
+constexpr int64_t kWaitSliceMilliseconds = 100;
 
 void appendInt(std::string& out, int64_t value)
 {
@@ -99,14 +108,28 @@ const char* outcomeName(Outcome o)
 } // namespace
 
 
-bool TraceWriter::open(const std::string& path, std::string& reason)
+TraceOpening TraceWriter::open(const std::string& path, std::string& reason)
 {
     reason = path == "-" ? (standardStreamWasClosed(STDOUT_FILENO) ? std::strerror(EBADF) : "")
                          : whyNotWritable(path);
     if (!reason.empty())
-        return false;
+        return TraceOpening::Unwritable;
+    if (path != "-" && namesFifo(path)) {
+        fd_ = openOutputFile(path);
+        if (fd_ < 0) {
+            reason = errno == ENXIO ? "it is a FIFO that no program reads" : std::strerror(errno);
+            return errno == ENXIO ? TraceOpening::NoReader : TraceOpening::Unwritable;
+        }
+        ownsFd_ = true;
+    }
     path_ = path;
-    return true;
+    return TraceOpening::Ready;
+}
+
+void TraceWriter::setWaiting(TraceWaiting waiting, bool (*stopRequested)())
+{
+    waiting_ = waiting;
+    stopRequested_ = stopRequested;
 }
 
 bool TraceWriter::ensureOpen()
@@ -129,12 +152,24 @@ bool TraceWriter::ensureOpen()
 
 void TraceWriter::fail(int error)
 {
+    failWith(std::strerror(error));
+}
+
+void TraceWriter::failWith(const std::string& reason)
+{
     const std::string name = toStandardOutput() ? "standard output" : quotedText(path_);
-    failure_ = "cannot write the trace to " + name + ": " + std::strerror(error);
+    failure_ = "cannot write the trace to " + name + ": " + reason;
+    queued_.clear();
+    queuedFrom_ = 0;
 }
 
 bool TraceWriter::close()
 {
+    if (fd_ >= 0 && !failed() && queuedFrom_ < queued_.size()) {
+        writeQueued(waiting_ == TraceWaiting::Never ? kMostCloseWaitMilliseconds : -1);
+        if (!failed() && queuedFrom_ < queued_.size() && !(stopRequested_ && stopRequested_()))
+            failWith("its reader did not take the last records");
+    }
     if (ownsFd_ && ::close(fd_) != 0 && !failed())
         fail(errno);
     ownsFd_ = false;
@@ -151,24 +186,57 @@ void TraceWriter::flushLine()
 {
     line_ += '\n';
     if (ensureOpen()) {
-        const int64_t lineStart = plainFile_ ? outputPosition(fd_) : -1;
-        size_t written = 0;
-        while (written < line_.size()) {
-            const ssize_t n = ::write(fd_, line_.data() + written, line_.size() - written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                const int error = n < 0 ? errno : ENOSPC;
-                // The part of the line that went out is taken back: the trace ends with its last whole line.
-                if (lineStart >= 0)
-                    cutBackTo(fd_, lineStart);
-                fail(error);
-                break;
-            }
-            written += static_cast<size_t>(n);
+        if (plainFile_) {
+            writeToPlainFile();
+        } else {
+            queued_ += line_;
+            writeQueued(waiting_ == TraceWaiting::Never ? 0 : -1);
+            if (!failed() && queued_.size() - queuedFrom_ > kMostQueuedBytes)
+                failWith("its reader does not keep up");
         }
     }
     line_.clear();
+}
+
+void TraceWriter::writeToPlainFile()
+{
+    const int64_t lineStart = outputPosition(fd_);
+    size_t written = 0;
+    while (written < line_.size()) {
+        const int64_t n = writeWithin(fd_, line_.data() + written, line_.size() - written, 0);
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // The part of the line that went out is taken back: the trace ends with its last whole line.
+            cutBackTo(fd_, lineStart);
+            fail(error);
+            return;
+        }
+        written += static_cast<size_t>(n);
+    }
+}
+
+void TraceWriter::writeQueued(int64_t waitMilliseconds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    while (queuedFrom_ < queued_.size()) {
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        const int64_t left = waitMilliseconds < 0 ? kWaitSliceMilliseconds : waitMilliseconds - waited;
+        const int64_t n = writeWithin(fd_, queued_.data() + queuedFrom_, queued_.size() - queuedFrom_,
+                                      static_cast<int>(std::clamp<int64_t>(left, 0, kWaitSliceMilliseconds)));
+        if (n < 0) {
+            fail(errno);
+            return;
+        }
+        queuedFrom_ += static_cast<size_t>(n);
+        if (n == 0 && (left <= 0 || (stopRequested_ && stopRequested_())))
+            break;
+    }
+    // The taken part is dropped once it is most of the queue, so that the queue moves without copying often.
+    if (queuedFrom_ * 2 >= queued_.size()) {
+        queued_.erase(0, queuedFrom_);
+        queuedFrom_ = 0;
+    }
 }
 
 void TraceWriter::writeRoute(const World& w)

@@ -118,6 +118,91 @@ for signal in TERM INT; do
   [ -z "$(find "$work/frames-$signal" -type f ! -name 'frame-*.png')" ] || fail "SIG$signal: stray files"
 done
 
+# A file-size limit: the write meets EFBIG instead of the signal ending the program, and is reported; the trace
+# keeps its whole records, and no frame's temporary is left behind.
+(trap - EXIT; ulimit -f 20 && run_failing 1 "trace to '$work/limited.jsonl': File too large" --headless --turns 1000 --seed 3 \
+  --trace "$work/limited.jsonl"; exit "$failures") || failures=$((failures + $?))
+whole_records "$work/limited.jsonl" || fail "the trace past the size limit ends with half a record"
+(trap - EXIT; ulimit -f 40 && run_failing 1 "frame .*: File too large" --headless --turns 50 --geometry 400x300 \
+  --frames "$work/limited"; exit "$failures") || failures=$((failures + $?))
+[ -z "$(find "$work/limited" -type f ! -name 'frame-*.png')" ] || fail "a frame's temporary stayed: $(ls -a "$work/limited")"
+
+# A trace FIFO that no program reads is refused at once; one whose reader takes nothing holds a headless run
+# only until a signal asks it to stop.
+mkfifo "$work/trace.fifo"
+run_failing 1 "trace to '$work/trace.fifo': it is a FIFO that no program reads" --headless --turns 5 \
+  --trace "$work/trace.fifo"
+exec {held}<>"$work/trace.fifo"
+for target in "$work/trace.fifo" -; do
+  if [ "$target" = - ]; then
+    "$program" --headless --turns 100000000 --seed 3 --settings "$work/none.conf" --trace - \
+      >"$work/trace.fifo" 2>"$work/err" &
+  else
+    "$program" --headless --turns 100000000 --seed 3 --settings "$work/none.conf" --trace "$target" \
+      >"$work/out" 2>"$work/err" &
+  fi
+  pid=$!
+  started+=("$pid")
+  sleep 1
+  running "$pid" || fail "a stalled reader of $target: the run ended by itself: $(cat "$work/err")"
+  kill -TERM "$pid"
+  wait_until 10000 gone "$pid" || fail "a stalled reader of $target: SIGTERM did not end the run"
+  status_of "$pid"
+  status=$?
+  summary=$([ "$target" = - ] && cat "$work/err" || cat "$work/out")
+  [ "$status" -eq 143 ] && grep -q ', interrupted by SIGTERM$' <<<"$summary" ||
+    fail "a stalled reader of $target: status $status: $summary $(cat "$work/err")"
+done
+exec {held}>&-
+
+# A signal at the very start still ends the run with its summary.
+for try in 1 2 3 4 5 6 7 8; do
+  "$program" --headless --turns 100000 --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
+  pid=$!
+  # As soon as the program's own code has run: it has taken SIGTERM over (bit 15 of the caught signals).
+  wait_until 10000 eval '(( 0x$(sed -n "s/^SigCgt:\t//p" "/proc/$pid/status" 2>/dev/null || echo 0) & 0x4000 ))'
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 143 ] && grep -q '^turns [0-9]* .*, interrupted by SIGTERM$' "$work/out" ||
+    fail "SIGTERM at the start (try $try): status $status: $(cat "$work/out" "$work/err")"
+done
+
+# Frames go through temporaries of unpredictable names and are renamed into place: a link planted under a
+# frame's name or its old temporary name is replaced, never written through.
+mkdir "$work/planted"
+echo VICTIM >"$work/victim"
+ln -s ../victim "$work/planted/.frame-000000.png.part"
+ln -s ../victim "$work/planted/frame-000001.png"
+timeout 20 "$program" --headless --turns 1 --geometry 64x48 --settings "$work/none.conf" --frames "$work/planted" \
+  >/dev/null 2>"$work/err" || fail "frames over planted links: status $?: $(cat "$work/err")"
+[ "$(cat "$work/victim")" = VICTIM ] || fail "a frame was written through a planted link"
+[ -z "$(find "$work/planted" -type l)" ] && [ "$(find "$work/planted" -name 'frame-*.png' -type f | wc -l)" -eq 11 ] ||
+  fail "frames over planted links: $(ls -la "$work/planted")"
+
+# The frames folder: checked with the trace before anything is made; an earlier run's frames are replaced, and
+# a folder holding anything else is refused.
+run_failing 2 "the trace '$work/same' cannot be where the frames go" --headless --trace "$work/same" --frames "$work/same"
+run_failing 2 "cannot be where the frames go" --headless --trace "$work/up" --frames "$work/./up//frames/"
+[ ! -e "$work/same" ] && [ ! -e "$work/up" ] || fail "a refused frames folder was made"
+run_failing 2 "frames/*'*: Not a directory" --headless --frames "$work/not-a-folder/frames"
+timeout 20 "$program" --headless --turns 3 --geometry 64x48 --settings "$work/none.conf" --frames "$work/again" \
+  --trace "$work/again/trace.jsonl" >/dev/null 2>&1
+mkdir -p "$work/again" && touch "$work/again/.frame-000002.png.Ab3dE9"
+timeout 20 "$program" --headless --turns 1 --geometry 64x48 --settings "$work/none.conf" --frames "$work/again" \
+  >/dev/null 2>"$work/err" || fail "frames over an earlier run's: status $?: $(cat "$work/err")"
+[ "$(find "$work/again" -name '*frame-*' | wc -l)" -eq 11 ] || fail "an earlier run's frames stayed: $(ls -a "$work/again")"
+touch "$work/again/notes.txt"
+run_failing 2 "holds other files than frames, such as 'notes.txt'" --headless --frames "$work/again"
+[ -e "$work/again/frame-000000.png" ] || fail "a refused frames folder lost its frames"
+
+# Paths are the bytes the user gave, whatever their encoding.
+latin=$'caf\xe9'
+printf 'size=3\nholdspacing=7\n' >"$work/$latin.conf"
+timeout 20 "$program" --headless --turns 1 --geometry 64x48 --settings "$work/$latin.conf" --frames "$work/$latin" \
+  --trace - 2>"$work/err" | grep -q '"size":3,"holdspacing":7' || fail "a Latin-1 settings path was not read: $(cat "$work/err")"
+[ -e "$work/$latin/frame-000000.png" ] || fail "a Latin-1 frames folder: $(ls "$work")"
+
 # Settings files: a pipe never holds up a route start, a huge sparse file raises no memory, and a pipe or
 # file swapped in by rename while routes start is read safely or not at all.
 mkfifo "$work/pipe.conf"

@@ -26,7 +26,7 @@ QByteArray runAndTrace(const QTemporaryDir& folder, const QString& name, int32_t
     {
         TraceWriter trace;
         std::string reason;
-        EXPECT_TRUE(trace.open(path.toStdString(), reason)) << reason;
+        EXPECT_EQ(trace.open(path.toStdString(), reason), TraceOpening::Ready) << reason;
         RunSummary summary;
         StoreRouteSource routeSource(options);
         EXPECT_EQ(runHeadless(options, routeSource, trace, nullptr, summary), 0);
@@ -129,9 +129,9 @@ TEST(Trace, AnUnwritablePathIsRefused)
     QTemporaryDir folder;
     TraceWriter trace;
     std::string reason;
-    EXPECT_FALSE(trace.open(folder.path().toStdString(), reason));
+    EXPECT_EQ(trace.open(folder.path().toStdString(), reason), TraceOpening::Unwritable);
     EXPECT_FALSE(reason.empty());
-    EXPECT_FALSE(trace.open(folder.filePath("missing/sub/trace.jsonl").toStdString(), reason));
+    EXPECT_EQ(trace.open(folder.filePath("missing/sub/trace.jsonl").toStdString(), reason), TraceOpening::Unwritable);
 }
 
 } // namespace

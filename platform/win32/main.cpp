@@ -92,7 +92,7 @@ int runOptions(const std::vector<std::string>& args)
     if (options.traceFile == "-")
         _setmode(_fileno(stdout), _O_BINARY);
     TraceWriter trace;
-    if (!options.traceFile.empty() && !trace.open(options.traceFile, error))
+    if (!options.traceFile.empty() && trace.open(options.traceFile, error) != TraceOpening::Ready)
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
     RegistryRouteSource routeSource(options.seed);
     RunSummary summary;

@@ -4,6 +4,7 @@
 
 #include "shell/headless.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -38,6 +39,18 @@ std::string whyNotWritable(const std::string& path)
 int openOutputFile(const std::string& path)
 {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool namesFifo(const std::string&)
+{
+    return false;
+}
+
+// Windows' pipes cannot be polled: everything is written, waiting as long as the reader takes.
+int64_t writeWithin(int fd, const char* data, size_t size, int)
+{
+    const int n = _write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+    return n < 0 && errno == EINTR ? 0 : n;
 }
 
 bool canCutBack(int fd)
