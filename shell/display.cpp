@@ -3,9 +3,12 @@
 #include "shell/message.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QLibraryInfo>
 #include <cstdlib>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -39,29 +42,81 @@ bool canOpenX11Display(std::string& reason)
 
 namespace {
 
-bool displayRefused = false;
+bool x11Refused = false;
+bool waylandRefused = false;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string x11DisplayName()
+{
+    return "display " + quotedText(environment("DISPLAY"));
+}
+
+std::string waylandDisplayName()
+{
+    return "Wayland display " + quotedText(environment("WAYLAND_DISPLAY"));
+}
 
 // The toolkit's messages while it starts: held back; its fatal error (usually that it could not reach the
-// display) becomes the program's one line and status 1.
+// display, or any of those it tried) becomes the program's one line and status 1.
 void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (message.contains(QLatin1String("connect to display")))
-        displayRefused = true;
+    x11Refused = x11Refused || message.contains(QLatin1String("connect to display"));
+    waylandRefused = waylandRefused || message.contains(QLatin1String("wl_display"));
     if (type != QtFatalMsg)
         return;
-    const char* display = std::getenv("DISPLAY");
-    if (displayRefused)
-        reportError("cannot open display " + quotedText(display ? display : ""));
+    // Where no X display is named, the toolkit's try of one is not worth a word.
+    x11Refused = x11Refused && (!waylandRefused || !environment("DISPLAY").empty());
+    if (waylandRefused && x11Refused)
+        reportError("cannot open " + waylandDisplayName() + " nor " + x11DisplayName());
+    else if (waylandRefused || x11Refused)
+        reportError("cannot open " + (waylandRefused ? waylandDisplayName() : x11DisplayName()));
     else
         reportError("the toolkit cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString());
     _exit(1);
+}
+
+QtMessageHandler toolkitsOwnHandler = nullptr;
+
+// Whether the toolkit's X connection has broken.
+bool connectionBroken()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && xcb_connection_has_error(connection);
+}
+
+// Once it runs: the toolkit says that its connection broke just before it ends the program with status 1;
+// that becomes the program's own line. Its other messages pass as they are.
+void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("X11 connection broke"))) {
+        reportError("lost the connection to the " + x11DisplayName());
+        return;
+    }
+    if (message.contains(QLatin1String("Wayland connection"))) {
+        reportError("lost the connection to the " + waylandDisplayName());
+        return;
+    }
+    // What the platform says while its connection is going down (a repaint that failed on the way) is
+    // said by the line above.
+    if (connectionBroken() && QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa"))
+        return;
+    if (toolkitsOwnHandler)
+        toolkitsOwnHandler(type, context, message);
 }
 
 } // namespace
 
 void holdToolkitMessages(bool hold)
 {
-    qInstallMessageHandler(hold ? startupMessage : nullptr);
+    const QtMessageHandler previous = qInstallMessageHandler(hold ? startupMessage : runningMessage);
+    if (hold)
+        toolkitsOwnHandler = previous;
 }
 
 bool canOpenDisplay(std::string& reason)

@@ -12,5 +12,6 @@ bool canOpenDisplay(std::string& reason);
 bool canOpenX11Display(std::string& reason);
 
 // While the toolkit starts (hold true, until hold false), its messages are held back, and its failure to reach
-// the display ends the program with one line and status 1.
+// the display ends the program with one line and status 1. After that, a connection that breaks is reported
+// in the program's own line before the toolkit ends the program (status 1).
 void holdToolkitMessages(bool hold);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -56,11 +57,15 @@ bool Saver::makeScreen(int32_t width, int32_t height, double pixelRatio)
     const double deviceWidth = std::ceil(width * pixelRatio), deviceHeight = std::ceil(height * pixelRatio);
     const std::string size = std::to_string(int64_t(deviceWidth)) + "x" + std::to_string(int64_t(deviceHeight));
     screen_.reset();
-    if (deviceWidth > kMaxClientSide || deviceHeight > kMaxClientSide) {
-        endForFailure("the window is too large to draw in: " + size + " pixels, and each side can be at most " +
-                      std::to_string(kMaxClientSide));
-        return false;
-    }
+    // The wall is as large as the client rectangle, which a tiny scale factor makes far larger than the picture.
+    for (const auto& [what, w, h] : {std::tuple{"", double(width), double(height)},
+                                      std::tuple{" device", deviceWidth, deviceHeight}})
+        if (w > kMaxClientSide || h > kMaxClientSide) {
+            endForFailure("the window is too large to draw in: " + std::to_string(int64_t(w)) + "x" +
+                          std::to_string(int64_t(h)) + what + " pixels, and each side can be at most " +
+                          std::to_string(kMaxClientSide));
+            return false;
+        }
     screen_ = std::make_unique<QtSurface>(world_.client, pixelRatio);
     if (screen_->image().isNull()) {
         screen_.reset();

@@ -266,7 +266,8 @@ bool namedRootTarget(uint32_t& windowId, std::string& reason)
 {
     windowId = 0;
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
-    if (!named || parseWindowId(named, windowId))
+    // Set but empty names no window, as if it were not set.
+    if (!named || !*named || parseWindowId(named, windowId))
         return true;
     reason = "XSCREENSAVER_WINDOW is not a window id: " + quotedText(named);
     return false;

@@ -115,10 +115,16 @@ saver_under() {
   done
 }
 
+# The libraries a run loaded by name, as the dynamic loader reports them into $work/loaded.*.
+loaded_libraries() { cat "$work"/loaded.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | sort -u; }
+
 test_window() {
   local session
   for session in wayland ""; do
-    XDG_SESSION_TYPE=$session start --window
+    rm -f "$work"/loaded.*
+    # The saver paints an image: no OpenGL, so no graphics driver is loaded (a driver that is unloaded again at
+    # exit leaves what it kept as a leak no one can name).
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" XDG_SESSION_TYPE=$session start --window
     # The compositor tiles the window over the output under its title bar.
     wait_until 10000 scene_covers 0 40 "$width" $((height - 40)) ||
       { fail "window (session '$session'): no rock wall: $(look) $(cat "$work/err")"; continue; }
@@ -128,6 +134,9 @@ test_window() {
     running "$pid" || fail "window (session '$session'): closed on a key other than Esc"
     press Escape
     expect_gone_within 10000 "window (session '$session') after Esc"
+    loaded_libraries | grep -q 'libQt6Gui' || fail "window (session '$session'): the loader's report is missing"
+    ! loaded_libraries | grep -E '_dri\.so|libEGL_mesa|wayland-egl|libGLX_mesa' ||
+      fail "window (session '$session'): a graphics driver was loaded for a picture painted from an image"
   done
 }
 

@@ -20,14 +20,21 @@
 //       Waits for a turn's frames to begin on the window after a still spell, presses the space bar then, and
 //       waits for the window to go away; prints "ended" and exits 0 when it went, or says what happened and
 //       exits 1. The limits are generous (30 s each): this asks what happens, not how fast.
+//   x11_probe stalled-reader FIFO
+//       Opens the FIFO for reading, shrinks its buffer to one page, prints "reading" and then never reads:
+//       a reader that has stopped keeping up. End of input ends the program.
 #include "tests/x11_turn_key.h"
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -259,6 +266,23 @@ int keyInTurn(int argc, char** argv)
     return 0;
 }
 
+// A reader of a FIFO that takes nothing, with the smallest buffer a pipe can have, so that it is full at once.
+int stalledReader(int argc, char** argv)
+{
+    if (argc != 3)
+        die("stalled-reader FIFO");
+    const int fd = open(argv[2], O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        die(std::string("cannot open ") + argv[2] + ": " + std::strerror(errno));
+    fcntl(fd, F_SETPIPE_SZ, 4096);
+    std::printf("reading\n");
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+    }
+    close(fd);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,6 +296,8 @@ int main(int argc, char** argv)
         return lookPpm(argc, argv);
     if (what == "key-in-turn")
         return keyInTurn(argc, argv);
+    if (what == "stalled-reader")
+        return stalledReader(argc, argv);
     die("usage: x11_probe window WIDTH HEIGHT [rgb|argb|inputonly] | look WINDOW [X Y W H] | look-ppm FILE [X Y W H] "
-        "| key-in-turn WINDOW");
+        "| key-in-turn WINDOW | stalled-reader FIFO");
 }

@@ -10,6 +10,9 @@
 #   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
 #   errors      bad window ids, a window of the wrong depth, no display
 #   limits      a window too large to draw in ends the saver with one line; every mode opens one connection
+#   output      a trace that no program reads, or whose reader stops reading or goes, never holds up the screen
+#               or its input; a resize right after a clip; a display that goes away
+#   depth8      an 8-bit screen: one line and status 1
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 # The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
 # sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
@@ -118,7 +121,7 @@ test_window() {
   [ "$(field colours "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 3 ] || fail "window --fps: no text in the box"
   scene_covers "$id" 0 0 1024 $((height - 40)) || fail "window --fps: no rock wall above the box"
   xdotool windowfocus --sync "$id" key Escape
-  expect_gone_within 1000 "window --fps after Esc"
+  expect_gone "window --fps after Esc"
   expect_quiet "window --fps"
 }
 
@@ -265,17 +268,25 @@ test_root() {
   kill -TERM "$pid"
   expect_gone "root (upper-case id) after SIGTERM"
 
-  # Unset: the root window itself.
-  local root
+  # Unset, or set to nothing: the root window itself.
+  local root unset
   root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-  start --root --seed 3
-  wait_until "$limit" scene_covers "$root" 300 0 980 800 || fail "root: the root window is not drawn: $(look "$root")"
-  kill -TERM "$pid"
-  expect_gone "root window after SIGTERM"
-  expect_quiet "root window"
+  for unset in "env -u XSCREENSAVER_WINDOW" "env XSCREENSAVER_WINDOW="; do
+    # A window over the whole screen, mapped and destroyed, leaves the root window as the server paints it.
+    open_probe_window "wipe${#started[@]}" 1280 800
+    probe_command "wipe$((${#started[@]} - 1))" destroy
+    scene_covers "$root" 300 0 980 800 && fail "root: the root window was not wiped"
+    $unset "$program" --root --seed 3 --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
+    pid=$!
+    started+=("$pid")
+    wait_until "$limit" scene_covers "$root" 300 0 980 800 || fail "root ($unset): the root window is not drawn: $(look "$root")"
+    kill -TERM "$pid"
+    expect_gone "root window ($unset) after SIGTERM"
+    expect_quiet "root window ($unset)"
+  done
 
   local value
-  for value in garbage 0x 0x12g 12abc "" -5 0; do
+  for value in garbage 0x 0x12g 12abc " " -5 0; do
     XSCREENSAVER_WINDOW=$value expect_refused 2 --root
     grep -q 'XSCREENSAVER_WINDOW' "$work/err" || fail "the message does not name XSCREENSAVER_WINDOW: $(cat "$work/err")"
   done
@@ -311,6 +322,10 @@ test_errors() {
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$mode with no display: $(cat "$work/err")"
   done
   DISPLAY=:59999 expect_refused 1 --window-id 0x200000
+  # A Wayland display that is not there is named as one.
+  mkdir -m 700 "$work/runtime"
+  DISPLAY="" WAYLAND_DISPLAY=wl-none XDG_RUNTIME_DIR="$work/runtime" expect_refused 1 --window --settings "$work/none.conf"
+  grep -q "cannot open Wayland display 'wl-none'" "$work/err" || fail "a Wayland display that is not there: $(cat "$work/err")"
 }
 
 # connections PID: how many times that process connected to the X server (the server's audit log).
@@ -346,8 +361,99 @@ test_limits() {
     wait_until 5000 eval '[ "$(connections '"$pid"')" -ge 1 ]' || fail "$mode: never connected: $(cat "$work/err")"
     sleep 0.5
     kill -TERM "$pid"
-    expect_gone_within 2000 "$mode after SIGTERM"
+    expect_gone "$mode after SIGTERM"
     [ "$(connections "$pid")" -eq 1 ] || fail "$mode connected $(connections "$pid") times to the display"
+  done
+}
+
+# The last record of the trace file, or nothing.
+last_record() { tail -n 1 "$1" 2>/dev/null; }
+
+test_output() {
+  # A FIFO that no program reads is refused at once, before any window shows.
+  mkfifo "$work/fifo"
+  local mode status
+  for mode in --window --fullscreen --root; do
+    expect_refused 1 "$mode" --trace "$work/fifo" --settings "$work/none.conf"
+    grep -q "trace to '$work/fifo': it is a FIFO that no program reads" "$work/err" || fail "$mode, FIFO: $(cat "$work/err")"
+  done
+
+  # A reader that takes nothing, its pipe full at once: the wall shows all the same, and a key still ends the
+  # saver, which then says that the trace lost its last records.
+  mkfifo "$work/reader-in"
+  "$probe" stalled-reader "$work/fifo" <"$work/reader-in" >"$work/reader" &
+  started+=("$!")
+  local reader_input
+  exec {reader_input}>"$work/reader-in"
+  wait_until "$limit" grep -q reading "$work/reader" || fail "the stalled reader did not start"
+  if start_fullscreen --trace "$work/fifo"; then
+    sleep 2
+    xdotool key space
+    wait_until "$limit" gone "$pid" || fail "full screen with a stalled trace reader: a key did not end it"
+    status_of "$pid"
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "did not take the last records" "$work/err" ||
+      fail "full screen with a stalled trace reader: status $status: $(cat "$work/err")"
+  fi
+
+  # A reader that goes: the next record fails with one line and status 1, in a window and on the root window.
+  for mode in --window --root; do
+    timeout 20 "$program" "$mode" --seed 3 --trace - --settings "$work/none.conf" 2>"$work/err" | head -c 100 >/dev/null
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "standard output: Broken pipe" "$work/err" ||
+      fail "$mode --trace - | head: status $status: $(cat "$work/err")"
+  done
+
+  # A resize settling while a clip is in hand (seed 19 clips on its third turn): the new wall starts afresh.
+  local try resized=""
+  for try in 1 2 3; do
+    rm -f "$work/clip.jsonl"
+    start --window --seed 19 --trace "$work/clip.jsonl"
+    wait_until "$limit" has_saver_window || { fail "resize at a clip: no window: $(cat "$work/err")"; return; }
+    wait_until "$limit" eval 'last_record "$work/clip.jsonl" | grep -q "\"clipHand\":[12]"' ||
+      { fail "resize at a clip: no clip in the first turns"; return; }
+    xdotool windowsize "$(saver_window)" 700 500
+    wait_until "$limit" grep -q '"event":"route".*"width":700' "$work/clip.jsonl" ||
+      fail "resize at a clip: no new wall: $(cat "$work/err")"
+    # The resize counts only if it came before the next turn took the clip in hand away.
+    if grep -B 1 '"event":"route".*"width":700' "$work/clip.jsonl" | head -n 1 | grep -q '"clipHand":[12]'; then
+      resized=yes
+      break
+    fi
+    kill "$pid"
+    status_of "$pid"
+  done
+  [ -n "$resized" ] || fail "resize at a clip: three tries missed the clip"
+  wait_until "$limit" scene_covers "$(saver_window)" || fail "resize at a clip: no wall after it"
+  wait_until "$limit" eval '[ "$(grep -A 3 "\"width\":700" "$work/clip.jsonl" | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
+    fail "resize at a clip: the new wall is not climbed"
+  running "$pid" || fail "resize at a clip: the saver ended: $(cat "$work/err")"
+  expect_quiet "resize at a clip"
+  kill "$pid"
+  status_of "$pid"
+
+  # A tiny scale factor makes the wall far larger than the screen: refused rather than made.
+  QT_SCALE_FACTOR=0.0001 expect_refused 1 --root --settings "$work/none.conf"
+  grep -q 'too large to draw in' "$work/err" || fail "a tiny scale factor: $(cat "$work/err")"
+
+  # The X server goes away: one line of the program's own, status 1.
+  start --window --seed 3
+  wait_until "$limit" has_saver_window || { fail "no window before the server went: $(cat "$work/err")"; return; }
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+  wait_until "$limit" gone "$pid" || fail "the saver outlived its X server"
+  status_of "$pid"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vellomar: lost the connection to the display '$DISPLAY'" "$work/err" ||
+    fail "the X server went: status $status: $(cat "$work/err")"
+}
+
+test_depth8() {
+  local mode
+  for mode in --window --fullscreen; do
+    expect_refused 1 "$mode" --settings "$work/none.conf"
+    grep -q '8-bit colour' "$work/err" || fail "$mode on an 8-bit screen: $(cat "$work/err")"
   done
 }
 
@@ -355,11 +461,12 @@ test_limits() {
 # connection.
 case "$group" in
   errors) start_xvfb 16 ;;
+  depth8) start_xvfb 8 ;;
   limits) start_xvfb 24 1280x800 -audit 4 ;;
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | key_during_turn | embedded | root | errors | limits) "test_$group" ;;
+  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"
