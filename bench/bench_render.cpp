@@ -3,7 +3,7 @@
 #include "climbing/turn.h"
 #include "render/animation.h"
 #include "render/fps.h"
-#include "render/qtsurface.h"
+#include "platform/linux/qtsurface.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"
 
@@ -34,7 +34,7 @@ void BM_TurnDrawing(benchmark::State& state)
     std::vector<Rect> changed;
     for (auto _ : state) {
         TurnAnimation turn;
-        turn.begin(climb.world, climb.art, 1.0);
+        turn.begin(climb.world, climb.art, climb.screen);
         while (!turn.allFramesDrawn()) {
             changed.clear();
             turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
@@ -59,7 +59,7 @@ void BM_Frame(benchmark::State& state)
             state.PauseTiming();
             if (turn.running() && turn.finish(climb.world).outcome == Outcome::Restart)
                 paintFull(climb.world, climb.screen, climb.art);
-            turn.begin(climb.world, climb.art, 1.0);
+            turn.begin(climb.world, climb.art, climb.screen);
             state.ResumeTiming();
         }
         changed.clear();

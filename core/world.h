@@ -133,9 +133,6 @@ struct World {
 
     BodyDimensions body;
     uint32_t colours[kColourCount] = {};
-    // The colour chooser's custom colours: part of the world because they last for the process's life, across
-    // every opening of the chooser, as the configuration dialog offers them.
-    uint32_t customColours[16] = {};
     int32_t routeNumber = 0;
     Rect dirtyRect;
 

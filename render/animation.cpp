@@ -54,17 +54,17 @@ void paintFull(World& world, Surface& screen, const Art& art)
     drawGauges(screen, art, world.stamina, frameStrain(contacts));
 }
 
-bool TurnAnimation::begin(World& world, const Art& art, double pixelRatio)
+bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
 {
     abandon();
     if (!beginTurn(world, move_))
         return false;
     // Only the part of the dirty rectangle on the screen is painted; the rest would be clipped away anyway.
     area_ = intersectRects(world.dirtyRect, world.client);
-    scene_ = makeSurface(area_, pixelRatio);
+    scene_ = screen.makeOffscreen(area_);
     scene_->setClip(area_);
     paintScene(world, *scene_, art);
-    saved_ = makeSurface(area_, pixelRatio);
+    saved_ = screen.makeOffscreen(area_);
     saved_->copyFrom(*scene_, area_, topLeftOf(area_));
     frame_ = 0;
     strainSum_ = 0;

@@ -26,8 +26,9 @@ void paintFull(World& world, Surface& screen, const Art& art);
 
 class TurnAnimation {
 public:
-    // Starts a turn: works out the move and paints the scene once. False when there is no route.
-    bool begin(World& world, const Art& art, double pixelRatio);
+    // Starts a turn: works out the move and paints the scene once, into buffers of the screen's kind. False when
+    // there is no route.
+    bool begin(World& world, const Art& art, const Surface& screen);
     bool running() const { return scene_ != nullptr; }
     int32_t framesDrawn() const { return frame_; }
     bool allFramesDrawn() const { return frame_ >= kFramesPerTurn; }
@@ -54,7 +55,7 @@ bool animateTurn(World& world, const Art& art, Surface& screen, TurnMove& move, 
                  FrameDrawn frameDrawn)
 {
     TurnAnimation turn;
-    if (!turn.begin(world, art, screen.pixelRatio()))
+    if (!turn.begin(world, art, screen))
         return false;
     std::vector<Rect> changed;
     while (!turn.allFramesDrawn()) {

@@ -1,5 +1,8 @@
 // The drawing surface: the few drawing operations the pictures are made of. The figure, the scene and the turn
-// draw through it alone; each platform implements it (render/qtsurface.h on QPainter, platform/win32 on GDI).
+// draw through it alone; each platform implements it (platform/linux/qtsurface.h on QPainter,
+// platform/win32/gdisurface.h on GDI). The words are Windows' own: a COLORREF is a colour 0x00BBGGRR, the client
+// rectangle is the window's drawing area in client pixels, and a pen or brush is selected, used and selected
+// back.
 #pragma once
 
 #include "core/world.h"
@@ -41,6 +44,10 @@ public:
     virtual Rect area() const = 0;
     // Device pixels per client pixel.
     virtual double pixelRatio() const = 0;
+    // Called by the animated turn when a turn begins: a new offscreen surface of this one's kind and pixel ratio
+    // covering `area` of the client rectangle (the turn's scene buffers), black. It may be invalid (no memory);
+    // drawing on it then does nothing.
+    virtual std::unique_ptr<Surface> makeOffscreen(Rect area) const = 0;
 
     // Selects a pen or brush and returns the one it replaces, to be selected back.
     virtual Pen selectPen(const Pen& pen) = 0;
@@ -71,10 +78,6 @@ public:
     virtual void clearClip() = 0;
     virtual Rect clipBox() const = 0;
 };
-
-// An offscreen surface covering `area` of the client rectangle, of the platform's kind (a turn's scene buffer);
-// each platform's surface implementation provides it.
-std::unique_ptr<Surface> makeSurface(Rect area, double pixelRatio);
 
 // True when the rectangle covers no pixel.
 inline bool isEmptyRect(const Rect& r)

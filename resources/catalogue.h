@@ -55,8 +55,8 @@ constexpr const Series& series(Kind kind)
 // The eleven frames of the gauge strip: 0 to 10 segments lit.
 inline constexpr int32_t kGaugeFrames = 11;
 
-// One picture of the catalogue.
-struct Picture {
+// One picture of the catalogue, as the build and the loaders name it.
+struct Entry {
     Kind kind;
     int32_t number;
     int32_t index;  // its place in its series, from 0
@@ -78,9 +78,9 @@ inline std::string fileName(const Series& s, int32_t number)
 }
 
 // Every picture, series by series in the catalogue's order.
-inline std::vector<Picture> pictures()
+inline std::vector<Entry> entries()
 {
-    std::vector<Picture> all;
+    std::vector<Entry> all;
     for (const Series& s : kCatalogue) {
         for (int32_t i = 0; i < s.count; ++i)
             all.push_back({s.kind, s.first + i, i, s.width, s.height, pictureName(s, s.first + i), fileName(s, s.first + i)});

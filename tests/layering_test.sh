@@ -1,33 +1,42 @@
 #!/usr/bin/env bash
-# The layers point down only: the maths library includes nothing of the program; the simulation (core, wall, body, climbing) includes nothing of the settings
-# store, the drawing, the shell or any toolkit and never branches on the platform; the drawing includes nothing
-# of the shell; core includes nothing but itself; the Win32 layer uses nothing of Qt.
+# The layers point down only. The simulation (maths, core, wall, body, climbing), the drawing (render) and the
+# runner include nothing of a layer above them, no toolkit and no system header, and never branch on the
+# platform; only platform/ includes platform/, and neither front end includes the other.
 set -u
 cd "$1"
 failures=0
+system='#include +<(Q|windows\.h|unistd\.h|fcntl\.h|sys/|xcb/|wayland)'
 # folder, then the pattern its includes must not match
 rules=(
-  'maths|#include +["<](core|wall|body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
-  'core|#include +["<](wall|body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
-  'wall|#include +["<](body|climbing|settings|render|shell|platform|resources)/|#include +<Q'
-  'body|#include +["<](wall|climbing|settings|render|shell|platform|resources)/|#include +<Q'
-  'climbing|#include +["<](settings|render|shell|platform|resources)/|#include +<Q'
-  'settings|#include +["<](wall|body|climbing|render|shell|platform)/'
-  'render|#include +["<](shell|platform|settings)/'
-  'platform/win32|#include +["<](settings|resources)/|#include +<Q'
+  "maths|#include +[\"<](core|wall|body|climbing|render|runner|platform|resources)/|$system"
+  "core|#include +[\"<](wall|body|climbing|render|runner|platform|resources)/|$system"
+  "wall|#include +[\"<](body|climbing|render|runner|platform|resources)/|$system"
+  "body|#include +[\"<](wall|climbing|render|runner|platform|resources)/|$system"
+  "climbing|#include +[\"<](render|runner|platform|resources)/|$system"
+  "render|#include +[\"<](runner|platform)/|$system"
+  "runner|#include +[\"<]platform/|$system"
+  'platform/linux|#include +["<]platform/win32/'
+  'platform/win32|#include +["<]platform/linux/|#include +<Q'
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}
   hits=$(grep -rnE "${rule#*|}" "$folder" --include='*.h' --include='*.cpp')
   if [ -n "$hits" ]; then
-    echo "FAIL: $folder reaches a layer above it:"
+    echo "FAIL: $folder reaches a layer above it or the system:"
     echo "$hits"
     failures=$((failures + 1))
   fi
 done
-platform=$(grep -rnE '^#if(def|ndef)? .*(_WIN32|__linux__|__APPLE__|Q_OS_)' maths core wall body climbing --include='*.h' --include='*.cpp')
+outside=$(grep -rlE '#include +["<]platform/' --include='*.h' --include='*.cpp' . | grep -vE '^\./(platform|tests|bench|build[^/]*)/')
+if [ -n "$outside" ]; then
+  echo "FAIL: only the platform folders include platform/:"
+  echo "$outside"
+  failures=$((failures + 1))
+fi
+platform=$(grep -rnE '^#if(def|ndef)? .*(_WIN32|__linux__|__APPLE__|Q_OS_)' maths core wall body climbing render runner \
+  --include='*.h' --include='*.cpp')
 if [ -n "$platform" ]; then
-  echo "FAIL: the simulation branches on the platform:"
+  echo "FAIL: the shared code branches on the platform:"
   echo "$platform"
   failures=$((failures + 1))
 fi

@@ -22,7 +22,7 @@
 namespace art {
 
 // A picture in a test's log: its file.
-void PrintTo(const Picture& p, std::ostream* out)
+void PrintTo(const Entry& p, std::ostream* out)
 {
     *out << p.file;
 }
@@ -32,13 +32,13 @@ void PrintTo(const Picture& p, std::ostream* out)
 namespace {
 
 using art::Kind;
-using art::Picture;
+using art::Entry;
 
 // The pictures of one kind, in the catalogue's order.
-std::vector<Picture> ofKind(Kind kind)
+std::vector<Entry> ofKind(Kind kind)
 {
-    std::vector<Picture> list;
-    for (const Picture& p : art::pictures()) {
+    std::vector<Entry> list;
+    for (const Entry& p : art::entries()) {
         if (p.kind == kind)
             list.push_back(p);
     }
@@ -46,7 +46,7 @@ std::vector<Picture> ofKind(Kind kind)
 }
 
 // A test's name for a picture: its name in the catalogue, "hold1000".
-std::string pictureName(const testing::TestParamInfo<Picture>& info)
+std::string pictureName(const testing::TestParamInfo<Entry>& info)
 {
     return info.param.name;
 }
@@ -54,18 +54,18 @@ std::string pictureName(const testing::TestParamInfo<Picture>& info)
 QStringList sortedNames()
 {
     QStringList names;
-    for (const Picture& p : art::pictures())
+    for (const Entry& p : art::entries())
         names << QString::fromStdString(p.file);
     names.sort();
     return names;
 }
 
-QString compiledPath(const Picture& p)
+QString compiledPath(const Entry& p)
 {
     return QStringLiteral(":/art/") + QString::fromStdString(p.file);
 }
 
-QImage load(const Picture& p)
+QImage load(const Entry& p)
 {
     return QImage(compiledPath(p)).convertToFormat(QImage::Format_ARGB32);
 }
@@ -108,12 +108,12 @@ void expectClearBorder(const QImage& img)
         ASSERT_EQ(qAlpha(img.pixel(q)), 0) << "at " << q.x() << "," << q.y();
 }
 
-class EachPicture : public testing::TestWithParam<Picture> {};
-INSTANTIATE_TEST_SUITE_P(Art, EachPicture, testing::ValuesIn(art::pictures()), pictureName);
+class EachPicture : public testing::TestWithParam<Entry> {};
+INSTANTIATE_TEST_SUITE_P(Art, EachPicture, testing::ValuesIn(art::entries()), pictureName);
 
 TEST_P(EachPicture, IsCompiledInWithItsSize)
 {
-    const Picture& p = GetParam();
+    const Entry& p = GetParam();
     const QString path = compiledPath(p);
     ASSERT_TRUE(QFile::exists(path));
     const QImage img(path);
@@ -160,7 +160,7 @@ TEST(Art, PicturesAreFoundByNameAndNumber)
 
 // A hold: clear edge, solid middle, rock-grey, brighter on its upper left than on its lower right, with a
 // soft shadow falling to the lower right.
-class EachHold : public testing::TestWithParam<Picture> {};
+class EachHold : public testing::TestWithParam<Entry> {};
 INSTANTIATE_TEST_SUITE_P(Art, EachHold, testing::ValuesIn(ofKind(Kind::Hold)), pictureName);
 
 TEST_P(EachHold, IsShadedRockOnAClearGround)
@@ -227,7 +227,7 @@ TEST_P(EachHold, IsShadedRockOnAClearGround)
 }
 
 // A chalk smudge: clear edge, a visible but see-through white middle.
-class EachChalkMark : public testing::TestWithParam<Picture> {};
+class EachChalkMark : public testing::TestWithParam<Entry> {};
 INSTANTIATE_TEST_SUITE_P(Art, EachChalkMark, testing::ValuesIn(ofKind(Kind::Chalk)), pictureName);
 
 TEST_P(EachChalkMark, IsASoftWhiteSmudge)
@@ -293,7 +293,7 @@ QImage transposed(const QImage& img)
 // Laid side by side, a tile's last columns run into its first ones, and its last rows into its first ones,
 // no more abruptly than neighbouring columns and rows inside it do: pixel by pixel, and over strips of four
 // so that fine grain does not hide a jump in the larger shapes.
-class EachTile : public testing::TestWithParam<Picture> {};
+class EachTile : public testing::TestWithParam<Entry> {};
 INSTANTIATE_TEST_SUITE_P(Art, EachTile, testing::ValuesIn(ofKind(Kind::RockTile)), pictureName);
 
 TEST_P(EachTile, IsOpaqueAndRepeatsWithoutSeams)
@@ -368,10 +368,10 @@ INSTANTIATE_TEST_SUITE_P(Art, PicturesOfAKind,
 
 TEST_P(PicturesOfAKind, Differ)
 {
-    const std::vector<Picture> pictures = ofKind(GetParam().kind);
+    const std::vector<Entry> pictures = ofKind(GetParam().kind);
     ASSERT_GE(pictures.size(), 2u);
     std::vector<QImage> images;
-    for (const Picture& p : pictures)
+    for (const Entry& p : pictures)
         images.push_back(load(p));
     for (size_t i = 0; i < images.size(); ++i) {
         for (size_t j = i + 1; j < images.size(); ++j) {
@@ -427,9 +427,9 @@ TEST(Art, GaugeFrameKLightsItsLowestKSegments)
 
 // The saver's icon, small and large: clear corners, a solid middle, and the climber in the program's default
 // colours.
-class EachSaverIcon : public testing::TestWithParam<Picture> {};
+class EachSaverIcon : public testing::TestWithParam<Entry> {};
 INSTANTIATE_TEST_SUITE_P(Art, EachSaverIcon, testing::ValuesIn([] {
-                             std::vector<Picture> icons = ofKind(Kind::Icon);
+                             std::vector<Entry> icons = ofKind(Kind::Icon);
                              icons.push_back(ofKind(Kind::LargeIcon).at(0));
                              return icons;
                          }()),

@@ -1,6 +1,6 @@
 // The command line: modes, values and what is refused.
 #include "printers.h"
-#include "shell/cmdline.h"
+#include "runner/cmdline.h"
 
 #include <gtest/gtest.h>
 

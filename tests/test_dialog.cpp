@@ -1,7 +1,7 @@
 // The configuration dialog: what it shows, what OK stores and what closing without OK leaves alone, the swatches
 // and their colour chooser, custom colours that live for one process, and a save that fails in plain sight.
-#include "settings/dialog.h"
-#include "settings/store.h"
+#include "platform/linux/dialog.h"
+#include "platform/linux/store.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -152,7 +152,7 @@ struct OpenDialog {
 };
 
 // The child process: what Qt's colour dialog gets from disk in a new process, and what the stock chooser offers
-// as custom colours to a fresh World. One line each, sixteen COLORREF values.
+// as custom colours in a new process. One line each, sixteen COLORREF values.
 int customColoursChild()
 {
     QStringList reloaded;
@@ -357,8 +357,7 @@ void ConfigureDialogTest::closingWithoutOkWritesNothing()
             QTest::mouseClick(control(*dialog, 1), Qt::LeftButton);
     });
     MessageWatch messages;
-    uint32_t customColours[16] = {};
-    QCOMPARE(runConfigureDialog(path.toStdString(), customColours), result);
+    QCOMPARE(runConfigureDialog(path.toStdString()), result);
     QVERIFY(changed);
     QCOMPARE(messages.messages, QStringList());
 

@@ -1,5 +1,5 @@
 // What the user gave, quoted in a message: one line, nothing a terminal would act on, readable text kept.
-#include "shell/message.h"
+#include "runner/message.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "render/animation.h"
 #include "render/figure.h"
 #include "render/fps.h"
-#include "render/qtsurface.h"
+#include "platform/linux/qtsurface.h"
 #include "render/scene.h"
 #include "wall/route.h"
 #include "route_fixture.h"
@@ -400,7 +400,7 @@ TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
     route.art.gaugeStrip = qtPicture(strip);
     for (int32_t turn = 0; turn < 40; ++turn) {
         TurnAnimation animation;
-        ASSERT_TRUE(animation.begin(route.world, route.art, 1.0));
+        ASSERT_TRUE(animation.begin(route.world, route.art, route.screen));
         while (!animation.allFramesDrawn()) {
             std::vector<Rect> changed;
             animation.drawNextFrame(route.world, route.art, route.screen, changed);

@@ -1,6 +1,6 @@
 // The running saver's route source: the store read at every route start, the command line's size and hold
 // spacing in place of the stored ones, and the store never written.
-#include "shell/routesource.h"
+#include "platform/linux/routesource.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The running saver's frame-rate display: over the picture in its corner only, and updated every second.
 #include "render/fps.h"
 #include "route_fixture.h"
-#include "shell/saver.h"
+#include "platform/linux/saver.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

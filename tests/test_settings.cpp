@@ -1,6 +1,6 @@
 // The settings store: what counts as a stored number, defaults, ranges, and that reading writes nothing.
 #include "printers.h"
-#include "settings/store.h"
+#include "platform/linux/store.h"
 #include "route_fixture.h"
 #include "wall/route.h"
 

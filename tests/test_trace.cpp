@@ -1,6 +1,6 @@
 // The trace of a headless run: every record complete, consistent from turn to turn, and reproducible.
-#include "shell/headless.h"
-#include "shell/routesource.h"
+#include "runner/headless.h"
+#include "platform/linux/routesource.h"
 
 #include <QFile>
 #include <QJsonArray>

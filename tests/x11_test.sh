@@ -149,14 +149,24 @@ test_fullscreen() {
     expect_gone "full screen after a click"
   fi
   if start_fullscreen; then
+    # The wheel (button 4 to X11) is input like any button.
+    xdotool click 4
+    expect_gone "full screen after the wheel"
+  fi
+  if start_fullscreen; then
     # Jitter of a pixel or so, however often, leaves it running.
     xdotool mousemove_relative 1 0
     sleep 0.15
     xdotool mousemove_relative -- 0 1
     sleep 0.15
     xdotool mousemove_relative -- -1 0
+    sleep 0.15
+    # Three and four pixels from the first place, along each axis: still within the slack.
+    xdotool mousemove_relative -- 3 0
+    sleep 0.15
+    xdotool mousemove_relative -- 0 3
     sleep 0.4
-    running "$pid" || fail "full screen ended on a one-pixel mouse move"
+    running "$pid" || fail "full screen ended on a mouse move of four pixels or less"
     xdotool mousemove_relative 50 0
     expect_gone "full screen after a 50-pixel mouse move"
   fi

@@ -3,6 +3,7 @@
 #include "render/art.h"
 
 #include "platform/win32/gdisurface.h"
+#include "resources/catalogue.h"
 
 #include <string>
 
@@ -25,13 +26,28 @@ void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const wch
 Art loadArt()
 {
     Art art;
-    for (int32_t n = 1; n <= 6; ++n)
-        loadInto(art.backgrounds, n, (L"BACK" + std::to_wstring(n)).c_str());
-    for (int32_t id = 1000; id <= 1009; ++id)
-        loadInto(art.icons, id, MAKEINTRESOURCEW(id));
-    for (int32_t id = 118; id <= 124; ++id)
-        loadInto(art.icons, id, MAKEINTRESOURCEW(id));
-    art.gaugeStrip = loadBitmapResource(MAKEINTRESOURCEW(125));
+    for (const art::Entry& entry : art::entries()) {
+        switch (entry.kind) {
+        case art::Kind::RockTile: {
+            // Named like the rock tiles of the resource script: "BACK1" for "back1".
+            std::wstring name;
+            for (const char c : entry.name)
+                name += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            loadInto(art.backgrounds, entry.number, name.c_str());
+            break;
+        }
+        case art::Kind::Hold:
+        case art::Kind::Chalk:
+            loadInto(art.icons, entry.number, MAKEINTRESOURCEW(entry.number));
+            break;
+        case art::Kind::Gauge:
+            art.gaugeStrip = loadBitmapResource(MAKEINTRESOURCEW(entry.number));
+            break;
+        case art::Kind::Icon:
+        case art::Kind::LargeIcon:
+            break;  // the window's and the system's, not the scene's
+        }
+    }
     art.logo = loadBitmapResource(L"AD_LOGO");
     return art;
 }

@@ -81,7 +81,7 @@ GdiPicture::~GdiPicture()
     DeleteObject(bitmap_);
 }
 
-std::unique_ptr<Surface> makeSurface(Rect area, double)
+std::unique_ptr<Surface> GdiSurface::makeOffscreen(Rect area) const
 {
     return std::make_unique<GdiSurface>(area);
 }

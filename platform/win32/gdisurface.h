@@ -49,6 +49,7 @@ public:
 
     Rect area() const override { return area_; }
     double pixelRatio() const override { return 1.0; }
+    std::unique_ptr<Surface> makeOffscreen(Rect area) const override;
     Pen selectPen(const Pen& pen) override;
     Brush selectBrush(const Brush& brush) override;
     void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;

@@ -5,9 +5,10 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/saver.h"
-#include "shell/cmdline.h"
-#include "shell/headless.h"
-#include "shell/trace.h"
+#include "runner/cmdline.h"
+#include "runner/fileops.h"
+#include "runner/headless.h"
+#include "runner/trace.h"
 
 #include <windows.h>
 
@@ -66,6 +67,7 @@ int refuse(const std::string& message)
 int runOptions(const std::vector<std::string>& args)
 {
     useParentConsole();
+    takeOverSignals(requestStop);
     Options options;
     std::string error;
     if (!parseCommandLine(args, options, error))

@@ -1,6 +1,6 @@
 #include "platform/win32/registry.h"
 
-#include "shell/cmdline.h"
+#include "runner/cmdline.h"
 
 namespace {
 

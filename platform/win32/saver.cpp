@@ -3,8 +3,7 @@
 #include "platform/win32/gdisurface.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/resource.h"
-#include "render/animation.h"
-#include "wall/route.h"
+#include "runner/session.h"
 
 #include <scrnsave.h>
 
@@ -19,139 +18,128 @@ WINBOOL fChildPreview = FALSE;
 
 namespace {
 
-constexpr UINT_PTR kTurnTimer = 1;
-constexpr UINT_PTR kFrameTimer = 2;
-constexpr UINT kTurnMilliseconds = 1000;
-constexpr UINT kFrameMilliseconds = 50;
-// A mouse that moves further than this (in pixels, either way) ends the saver.
-constexpr int kMouseSlack = 4;
+// Timer identifiers: the turn timer is the framework's timer 1, as the saver has always used it.
+UINT_PTR timerId(SessionTimer which)
+{
+    switch (which) {
+    case SessionTimer::Turn:
+        return 1;
+    case SessionTimer::Frame:
+        return 2;
+    case SessionTimer::Settle:
+        return 3;
+    case SessionTimer::FrameRate:
+        return 4;
+    }
+    return 1;
+}
 
-// The route and its pictures: the one World, the screen as an offscreen buffer the window shows, and the turn
-// being animated.
-struct Running {
-    World world;
-    RegistryRouteSource routeSource{-1};
-    Art art;
-    std::unique_ptr<GdiSurface> screen;
-    TurnAnimation turn;
+// The session hosted on the saver window: Win32 timers, a GDI screen shown with BitBlt, a full repaint through
+// the background erase.
+class WindowHost final : public SessionHost {
+public:
+    explicit WindowHost(const SessionSettings& settings) : session(*this, settings, loadArt()) {}
+
+    HWND window = nullptr;
+    int status = 0;
+    const GdiSurface* screen = nullptr;
+    Session session;
+
+    // Copies part of the screen to a device context of the window.
+    void showOn(HDC dc, const Rect& r) const
+    {
+        if (screen && session.screen())
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screen->dc(), r.left, r.top, SRCCOPY);
+    }
+
+private:
+    std::unique_ptr<Surface> makeScreen(Rect client, double) override
+    {
+        auto made = std::make_unique<GdiSurface>(client);
+        screen = made->valid() ? made.get() : nullptr;
+        return screen ? std::move(made) : nullptr;
+    }
+    void startTimer(SessionTimer which, int32_t milliseconds) override
+    {
+        SetTimer(window, timerId(which), static_cast<UINT>(milliseconds), nullptr);
+    }
+    void stopTimer(SessionTimer which) override { KillTimer(window, timerId(which)); }
+    void show(const std::vector<Rect>& areas) override
+    {
+        HDC dc = GetDC(window);
+        for (const Rect& r : areas)
+            showOn(dc, r);
+        ReleaseDC(window, dc);
+    }
+    // The whole window is painted anew through WM_ERASEBKGND, as a restart has always done.
+    void repaintAll() override { InvalidateRect(window, nullptr, TRUE); }
+    void end(int endStatus) override
+    {
+        status = endStatus;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
 };
-Running* running = nullptr;
+WindowHost* running = nullptr;
 
-// What the framework keeps: the mode, and whether it has decided to close the saver.
+// What the framework keeps: whether it has decided to close the saver.
 struct Framework {
     bool closing = false;
-    bool mouseSeen = false;
-    POINT mouseStart = {};
-    bool activated = false;
 };
 Framework framework;
-
-void showOnWindow(HDC dc, const Rect& r)
-{
-    const GdiSurface& screen = *running->screen;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screen.dc(), r.left, r.top, SRCCOPY);
-}
-
-void show(HWND window, const std::vector<Rect>& changed)
-{
-    HDC dc = GetDC(window);
-    for (const Rect& r : changed)
-        showOnWindow(dc, r);
-    ReleaseDC(window, dc);
-}
 
 // WM_CREATE: the first route on the client rectangle and the turn timer.
 LRESULT createRoute(HWND window)
 {
     RECT client = {};
     GetClientRect(window, &client);
-    running->world.client = {0, 0, std::max<int32_t>(client.right, 1), std::max<int32_t>(client.bottom, 1)};
-    running->screen = std::make_unique<GdiSurface>(running->world.client);
-    if (!running->screen->valid() || !startRoute(running->world))
-        return -1;
-    SetTimer(window, kTurnTimer, kTurnMilliseconds, nullptr);
-    return 0;
+    running->window = window;
+    return running->session.create(client.right, client.bottom, 1.0) ? 0 : -1;
 }
 
 // WM_ERASEBKGND: the whole scene with the climber, painted into the screen buffer and shown.
 LRESULT paintEverything(HDC dc)
 {
-    if (!running->world.holds || !running->world.cracks)
+    if (!running->session.paintFull())
         return 0;
-    paintFull(running->world, *running->screen, running->art);
-    showOnWindow(dc, running->world.client);
+    running->showOn(dc, running->session.world().client);
     return 1;
 }
 
-void endTurn(HWND window)
+// WM_TIMER: the session's timers, by their identifiers.
+void timerTick(UINT_PTR timer)
 {
-    KillTimer(window, kFrameTimer);
-    const TurnResult result = running->turn.finish(running->world);
-    if (result.outcome != Outcome::Restart)
-        return;
-    // A new wall: painted in full through the background erase.
-    if (running->world.holds)
-        SetTimer(window, kTurnTimer, kTurnMilliseconds, nullptr);
-    else
-        KillTimer(window, kTurnTimer);
-    InvalidateRect(window, nullptr, TRUE);
-}
-
-// WM_TIMER: a tick starts a turn, unless the last one is still animating; the frame timer draws its frames.
-void timerTick(HWND window, UINT_PTR timer)
-{
-    if (timer == kFrameTimer) {
-        if (!running->turn.running()) {
-            KillTimer(window, kFrameTimer);
+    for (const SessionTimer which :
+         {SessionTimer::Turn, SessionTimer::Frame, SessionTimer::Settle, SessionTimer::FrameRate})
+        if (timer == timerId(which)) {
+            if (which == SessionTimer::Settle)
+                KillTimer(running->window, timer);
+            running->session.timerFired(which);
             return;
         }
-        std::vector<Rect> changed;
-        running->turn.drawNextFrame(running->world, running->art, *running->screen, changed);
-        show(window, changed);
-        if (running->turn.allFramesDrawn())
-            endTurn(window);
-        return;
-    }
-    if (running->turn.running() || !running->turn.begin(running->world, running->art, 1.0))
-        return;
-    timerTick(window, kFrameTimer);
-    if (running->turn.running())
-        SetTimer(window, kFrameTimer, kFrameMilliseconds, nullptr);
+    // A timer message with any other identifier starts a turn all the same.
+    running->session.timerFired(SessionTimer::Turn);
 }
 
-void endRouteAndTimers(HWND window)
-{
-    running->turn.abandon();
-    KillTimer(window, kFrameTimer);
-    endRoute(running->world);
-    KillTimer(window, kTurnTimer);
-}
-
-// Input that ends the saver outside preview: a key, a button, a real mouse move, losing the activation.
-bool endsTheSaver(UINT message, LPARAM lParam, WPARAM wParam)
+// Input as the session's rule sees it; a message that is not input is none.
+bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        return running->session.endsTheSaver({InputKind::Key});
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-        return true;
-    case WM_MOUSEMOVE: {
-        const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (!framework.mouseSeen) {
-            framework.mouseSeen = true;
-            framework.mouseStart = p;
-            return false;
-        }
-        return std::abs(p.x - framework.mouseStart.x) > kMouseSlack || std::abs(p.y - framework.mouseStart.y) > kMouseSlack;
-    }
+        return running->session.endsTheSaver({InputKind::Button});
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return running->session.endsTheSaver({InputKind::Wheel});
+    case WM_MOUSEMOVE:
+        return running->session.endsTheSaver(
+            {InputKind::PointerAt, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_ACTIVATEAPP:
-        // Losing the activation counts only once the saver has had it.
-        if (wParam)
-            framework.activated = true;
-        return !wParam && framework.activated;
+        return running->session.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
     default:
         return false;
     }
@@ -182,12 +170,12 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CREATE:
         return createRoute(window);
     case WM_DESTROY:
-        endRouteAndTimers(window);
+        running->session.destroy();
         return 0;
     case WM_ERASEBKGND:
         return paintEverything(reinterpret_cast<HDC>(wParam));
     case WM_TIMER:
-        timerTick(window, wParam);
+        timerTick(wParam);
         return 0;
     default:
         return DefScreenSaverProc(window, message, wParam, lParam);
@@ -197,7 +185,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!fChildPreview) {
-        if (endsTheSaver(message, lParam, wParam)) {
+        if (endsTheSaver(message, wParam, lParam)) {
             framework.closing = true;
             PostMessageW(window, WM_CLOSE, 0, 0);
             return 0;
@@ -223,10 +211,9 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
 {
     hMainInstance = instance;
     fChildPreview = kind == SaverWindowKind::Preview;
-    Running state;
-    state.art = loadArt();
+    RegistryRouteSource routeSource(-1);
+    WindowHost state({&routeSource, nullptr, false});
     running = &state;
-    state.world.routeSource = &state.routeSource;
 
     WNDCLASSW windowClass = {};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_SAVEBITS | CS_DBLCLKS;
@@ -262,5 +249,5 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
         DispatchMessageW(&message);
     }
     running = nullptr;
-    return 0;
+    return state.status;
 }

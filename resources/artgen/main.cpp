@@ -19,7 +19,7 @@
 namespace {
 
 // The drawing of a picture of the catalogue.
-QImage draw(const art::Picture& p)
+QImage draw(const art::Entry& p)
 {
     switch (p.kind) {
     case art::Kind::RockTile:
@@ -54,7 +54,7 @@ bool savePng(QImage img, const QDir& dir, const QString& name)
 }
 
 // Draws one picture and writes it, when it comes out at the catalogue's size.
-bool drawAndSave(const art::Picture& p, const QDir& dir, bool forWindows)
+bool drawAndSave(const art::Entry& p, const QDir& dir, bool forWindows)
 {
     const QImage img = draw(p);
     if (img.width() != p.width || img.height() != p.height) {
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bool ok = true;
-    for (const art::Picture& p : art::pictures())
+    for (const art::Entry& p : art::entries())
         ok = drawAndSave(p, dir, forWindows) && ok;
     return ok ? 0 : 1;
 }

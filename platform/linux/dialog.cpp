@@ -1,0 +1,538 @@
+#include "platform/linux/dialog.h"
+
+#include "platform/linux/store.h"
+
+#include "resources/art.h"
+#include "resources/catalogue.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSettings>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef VELLOMAR_CONTACT
+#error "VELLOMAR_CONTACT must name the contact address"
+#endif
+#ifndef VELLOMAR_ABOUT_VERSION
+#error "VELLOMAR_ABOUT_VERSION must give the version shown in the about box (major.minor)"
+#endif
+
+namespace {
+
+// With no size stored the dialog offers 4, one step smaller than the figure the saver draws then.
+constexpr int32_t kDialogDefaultSize = 4;
+
+// The index of a value in the store's table; an unknown name does not compile.
+consteval int settingIndex(std::string_view name)
+{
+    for (int i = 0; i < 11; ++i) {
+        if (name == kSettingDefaults[i].name)
+            return i;
+    }
+    throw "no such setting";
+}
+
+// The swatches in the dialog's order (also the tab order), each with its setting, its label and its place
+// in the three columns of the colour box.
+struct SwatchPlace {
+    int id;
+    int setting;
+    const char* label;
+    int column;
+    int row;
+};
+constexpr SwatchPlace kSwatches[9] = {
+    {1005, settingIndex("head"), "&Head", 0, 0},         {1006, settingIndex("upperarm"), "U&pper Arm", 0, 1},
+    {1004, settingIndex("lowerarm"), "Lower &Arm", 0, 2}, {1001, settingIndex("torso"), "&Torso", 1, 0},
+    {1002, settingIndex("upperleg"), "&Upper Leg", 1, 1}, {1003, settingIndex("lowerleg"), "&Lower Leg", 1, 2},
+    {1008, settingIndex("rope"), "&Rope", 2, 0},         {1009, settingIndex("chalkbag"), "&Chalk Bag", 2, 1},
+    {1010, settingIndex("boots"), "&Boots", 2, 2},
+};
+
+consteval int swatchIndex(int id)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (kSwatches[i].id == id)
+            return i;
+    }
+    throw "no such swatch";
+}
+
+// OK writes the colours in this order (head, torso, lower arm, upper arm, lower leg, upper leg, rope, chalk bag,
+// boots), after the size and the hold spacing.
+constexpr int kColourWriteOrder[9] = {swatchIndex(1005), swatchIndex(1001), swatchIndex(1004),
+                                      swatchIndex(1006), swatchIndex(1003), swatchIndex(1002),
+                                      swatchIndex(1008), swatchIndex(1009), swatchIndex(1010)};
+
+constexpr int kSizeSliderId = 1000;
+constexpr int kDifficultySliderId = 1011;
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kContactId = 1007;
+
+// Layout units: a quarter of the average character width across and an eighth of the line height down, so that
+// the dialog keeps its proportions at any font size.
+int unitsAcross(const QFontMetrics& metrics, int units)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const int averageWidth = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return units * averageWidth / 4;
+}
+
+int unitsDown(const QFontMetrics& metrics, int units) { return units * metrics.height() / 8; }
+
+QString idName(int id) { return QString::number(id); }
+
+// A slider's id and range.
+struct SliderRange {
+    int id;
+    int minimum;
+    int maximum;
+};
+
+// A slider box: the captions at its two ends above the slider, which it makes and hands back in `slider`.
+QGroupBox* sliderBox(const QString& title, const QString& low, const QString& high, SliderRange range,
+                     const QFontMetrics& metrics, QSlider*& slider)
+{
+    auto* box = new QGroupBox(title);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(low), 0, 0, Qt::AlignLeft);
+    grid->addWidget(new QLabel(high), 0, 1, Qt::AlignRight);
+    slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(idName(range.id));
+    slider->setAccessibleName(QString(title).remove(QLatin1Char('&')));
+    slider->setRange(range.minimum, range.maximum);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksAbove);
+    slider->setTickInterval(1);
+    slider->setMinimumWidth(unitsAcross(metrics, 83));
+    grid->addWidget(slider, 1, 0, 1, 2);
+    return box;
+}
+
+// The colour box's labels share one width, and the space between its three columns grows with the dialog.
+void spaceColourColumns(QGridLayout* grid, QLabel* const (&labels)[9], const QFontMetrics& metrics)
+{
+    int labelWidth = 0;
+    for (QLabel* label : labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (int column = 0; column < 3; ++column) {
+        grid->setColumnMinimumWidth(column * 3, labelWidth + unitsAcross(metrics, 4));
+        if (column < 2) {
+            grid->setColumnMinimumWidth(column * 3 + 2, unitsAcross(metrics, 6));
+            grid->setColumnStretch(column * 3 + 2, 1);
+        }
+    }
+}
+
+// A small climber on a rock face, for a build without the saver's art.
+QIcon drawnIcon()
+{
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(150, 132, 112));
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    painter.setBrush(QColor(96, 80, 64));
+    for (const QPointF hold : {QPointF(16, 14), QPointF(46, 10), QPointF(12, 48), QPointF(50, 52)})
+        painter.drawEllipse(hold, 4, 3);
+    QPen rope(QColor(220, 30, 30), 2.5);
+    painter.setPen(rope);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath([] {
+        QPainterPath path(QPointF(32, 40));
+        path.cubicTo(QPointF(40, 50), QPointF(24, 56), QPointF(30, 62));
+        return path;
+    }());
+    QPen limb(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(limb);
+    painter.drawPolyline(QPolygonF({QPointF(16, 14), QPointF(22, 24), QPointF(29, 26)}));
+    painter.drawPolyline(QPolygonF({QPointF(46, 10), QPointF(42, 22), QPointF(35, 26)}));
+    painter.drawPolyline(QPolygonF({QPointF(12, 48), QPointF(20, 42), QPointF(28, 40)}));
+    painter.drawPolyline(QPolygonF({QPointF(50, 52), QPointF(44, 44), QPointF(36, 40)}));
+    painter.setPen(QPen(QColor(230, 200, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(32, 27), QPointF(32, 39));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(32, 19), 4.5, 5);
+    painter.end();
+    return QIcon(picture);
+}
+
+// The saver's icon from the program's art, or the drawn one when the art is not built in.
+QIcon saverIcon()
+{
+    QIcon icon;
+    const art::Series& small = art::series(art::Kind::Icon);
+    for (const QString& path : {art::resourcePath(small.first), art::largeIconPath()}) {
+        if (!path.isEmpty())
+            icon.addFile(path);
+    }
+    return icon.isNull() ? drawnIcon() : icon;
+}
+
+// The folder that holds a path ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+QString shownPath(const std::string& path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+// Why the settings file cannot be written, when the file system tells. The path is the bytes the user gave.
+std::optional<QString> unwritableReason(const std::string& path)
+{
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return QStringLiteral("it is a directory");
+    if (exists && !S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a regular file");
+
+    // Find the nearest part of the folder path that exists: it must be a folder that we may write into.
+    std::string folder = folderOf(path);
+    bool folderMissing = false;
+    while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/" && folder != ".") {
+        folderMissing = true;
+        folder = folderOf(folder);
+    }
+    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        return QStringLiteral("the folder cannot be created, since %1 is not a folder").arg(shownPath(folder));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const QString why = errnoText(errno);
+        return folderMissing ? QStringLiteral("the folder cannot be created: %1").arg(why) : why;
+    }
+    if (exists && ::access(path.c_str(), W_OK) != 0)
+        return errnoText(errno);
+    return std::nullopt;
+}
+
+// Qt's colour dialog writes the custom colours into the user's Qt settings when it is destroyed, and every
+// Qt program reloads them from there. Ours live for one process only, so the dialog is destroyed while the
+// per-user settings path points into /dev/null, where no folder can be created and nothing is written.
+void destroyWithoutSavingCustomColours(QColorDialog* chooser)
+{
+    const QString userPath =
+        QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
+            .absolutePath();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    delete chooser;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userPath);
+}
+
+} // namespace
+
+QColor colourFromColorref(uint32_t colorref)
+{
+    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+}
+
+uint32_t colorrefFromColour(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return uint32_t(rgb.red()) | uint32_t(rgb.green()) << 8 | uint32_t(rgb.blue()) << 16;
+}
+
+QString contactAddress() { return QStringLiteral(VELLOMAR_CONTACT); }
+
+QUrl contactLink()
+{
+    QUrl link;
+    link.setScheme(QStringLiteral("mailto"));
+    link.setPath(contactAddress());
+    return link;
+}
+
+ColourChoice chooseColourWithQt(QWidget* parent, uint32_t initial, uint32_t (&customColours)[16])
+{
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, colourFromColorref(customColours[i]));
+    auto* chooser = new QColorDialog(colourFromColorref(initial), parent);
+    chooser->setOption(QColorDialog::DontUseNativeDialog);
+    ColourChoice choice;
+    choice.confirmed = chooser->exec() == QDialog::Accepted;
+    if (choice.confirmed)
+        choice.colour = colorrefFromColour(chooser->selectedColor());
+    for (int i = 0; i < 16; ++i)
+        customColours[i] = colorrefFromColour(QColorDialog::customColor(i));
+    destroyWithoutSavingCustomColours(chooser);
+    return choice;
+}
+
+void openUrlOnDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent)
+{
+    setText(QStringLiteral("000000"));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+uint32_t ColourSwatch::colour() const
+{
+    bool ok = false;
+    const uint value = text().toUInt(&ok, 10);
+    return ok ? uint32_t(value) : 0;
+}
+
+void ColourSwatch::setColour(uint32_t colorref)
+{
+    setText(QString::number(colorref));
+    setAccessibleDescription(colourFromColorref(colorref).name());
+}
+
+QSize ColourSwatch::sizeHint() const
+{
+    return {unitsAcross(fontMetrics(), 19), unitsDown(fontMetrics(), 14)};
+}
+
+QSize ColourSwatch::minimumSizeHint() const { return sizeHint(); }
+
+void ColourSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect box = rect();
+    const QColor fill = colourFromColorref(colour());
+    painter.fillRect(box, Qt::black);
+    painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
+    if (!hasFocus())
+        return;
+    // Every other pixel of the frame 3 pixels inside the edge, in black or white, whichever stands out.
+    const QRect frame = box.adjusted(3, 3, -3, -3);
+    if (frame.isEmpty())
+        return;
+    const QColor dot = qGray(fill.rgb()) >= 128 ? Qt::black : Qt::white;
+    auto plot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            painter.fillRect(x, y, 1, 1, dot);
+    };
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        plot(x, frame.top());
+        plot(x, frame.bottom());
+    }
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+        plot(frame.left(), y);
+        plot(frame.right(), y);
+    }
+}
+
+ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settingsFile,
+                                                       uint32_t (&customColours)[16], QWidget* parent)
+    : QDialog(parent), settingsFile_(settingsFile), customColours_(customColours), chooser_(chooseColourWithQt), urlOpener_(openUrlOnDesktop)
+{
+    setWindowTitle(QStringLiteral("Configure"));
+    const QIcon icon = saverIcon();
+    setWindowIcon(icon);
+    const QFontMetrics metrics = fontMetrics();
+    const int margin = unitsAcross(metrics, 7);
+    const int gap = unitsDown(metrics, 4);
+
+    QLayout* sliderRow = buildSliders(metrics, margin);
+    QGroupBox* colourBox = buildColours(metrics);
+    QGroupBox* aboutBox = buildAboutBox(icon, metrics, margin, gap);
+    QLayout* buttonRow = buildButtons(metrics);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(gap);
+    layout->addLayout(sliderRow);
+    layout->addWidget(colourBox);
+    layout->addWidget(aboutBox);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    orderTabs();
+    loadStore();
+}
+
+// Size and difficulty side by side at the top.
+QLayout* ScreenSaverConfigureDialog::buildSliders(const QFontMetrics& metrics, int margin)
+{
+    auto* sizeBox = sliderBox(QStringLiteral("Climber Size"), QStringLiteral("Small"), QStringLiteral("Large"),
+                              {kSizeSliderId, kMinSize, kMaxSize}, metrics, sizeSlider_);
+    auto* difficultyBox = sliderBox(QStringLiteral("Difficulty"), QStringLiteral("Easier"), QStringLiteral("Harder"),
+                                    {kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing}, metrics, difficultySlider_);
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->setSpacing(margin);
+    sliderRow->addWidget(sizeBox, 1);
+    sliderRow->addWidget(difficultyBox, 1);
+    return sliderRow;
+}
+
+// The colour box: three columns of label and swatch, each swatch opening the colour chooser.
+QGroupBox* ScreenSaverConfigureDialog::buildColours(const QFontMetrics& metrics)
+{
+    auto* colourBox = new QGroupBox(QStringLiteral("&Colours"));
+    auto* colourGrid = new QGridLayout(colourBox);
+    colourGrid->setHorizontalSpacing(unitsAcross(metrics, 4));
+    colourGrid->setVerticalSpacing(unitsDown(metrics, 4));
+    QLabel* colourLabels[9] = {};
+    for (int i = 0; i < 9; ++i) {
+        const SwatchPlace& place = kSwatches[i];
+        auto* label = new QLabel(QString::fromLatin1(place.label));
+        auto* swatch = new ColourSwatch;
+        swatch->setObjectName(idName(place.id));
+        swatch->setAccessibleName(QString(label->text()).remove(QLatin1Char('&')) + QStringLiteral(" colour"));
+        label->setBuddy(swatch);
+        const int column = place.column * 3;
+        colourGrid->addWidget(label, place.row, column);
+        colourGrid->addWidget(swatch, place.row, column + 1);
+        connect(swatch, &QAbstractButton::clicked, this, [this, swatch] { chooseColour(swatch); });
+        swatches_[i] = swatch;
+        colourLabels[i] = label;
+    }
+    spaceColourColumns(colourGrid, colourLabels, metrics);
+    return colourBox;
+}
+
+// The about box: the icon at the left, the text and the contact button centred.
+QGroupBox* ScreenSaverConfigureDialog::buildAboutBox(const QIcon& icon, const QFontMetrics& metrics, int margin, int gap)
+{
+    auto* aboutBox = new QGroupBox(QStringLiteral("About Vellomar"));
+    auto* aboutGrid = new QGridLayout(aboutBox);
+    const int iconSize = std::max(32, unitsDown(metrics, 16));
+    auto* iconLabel = new QLabel;
+    iconLabel->setPixmap(icon.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
+    iconLabel->setFixedSize(iconSize, iconSize);
+    iconLabel->setAccessibleName(QStringLiteral("Vellomar icon"));
+    auto* aboutText = new QLabel(QStringLiteral("Vellomar " VELLOMAR_ABOUT_VERSION "\n"
+                                                "A climber on a new wall every time\n"
+                                                "Questions and ideas are welcome:"));
+    aboutText->setAlignment(Qt::AlignCenter);
+    aboutText->setObjectName(QStringLiteral("aboutText"));
+    contactButton_ = new QPushButton(contactAddress().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    contactButton_->setObjectName(idName(kContactId));
+    contactButton_->setAccessibleName(QStringLiteral("Write to ") + contactAddress());
+    contactButton_->setMinimumWidth(unitsAcross(metrics, 111));
+    connect(contactButton_, &QPushButton::clicked, this, [this] { urlOpener_(contactLink()); });
+    aboutGrid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    aboutGrid->addWidget(aboutText, 0, 1);
+    aboutGrid->addWidget(contactButton_, 1, 1, Qt::AlignHCenter);
+    aboutGrid->setColumnMinimumWidth(0, iconSize + margin);
+    aboutGrid->setColumnMinimumWidth(2, iconSize + margin); // balances the icon, so the text sits in the middle
+    aboutGrid->setColumnStretch(1, 1);
+    aboutGrid->setVerticalSpacing(gap);
+    return aboutBox;
+}
+
+// OK and Cancel, centred at the bottom.
+QLayout* ScreenSaverConfigureDialog::buildButtons(const QFontMetrics& metrics)
+{
+    okButton_ = new QPushButton(QStringLiteral("OK"));
+    okButton_->setObjectName(idName(kOkId));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton_->setObjectName(idName(kCancelId));
+    for (QPushButton* button : {okButton_, cancelButton_})
+        button->setMinimumWidth(unitsAcross(metrics, 50));
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(okButton_);
+    buttonRow->addSpacing(unitsAcross(metrics, 16));
+    buttonRow->addWidget(cancelButton_);
+    buttonRow->addStretch(1);
+    return buttonRow;
+}
+
+// The tab order: the size slider, the first six swatches, OK, Cancel, the contact button, the last three
+// swatches and the difficulty slider.
+void ScreenSaverConfigureDialog::orderTabs()
+{
+    QWidget* tabOrder[] = {sizeSlider_,   swatches_[0],   swatches_[1],   swatches_[2],  swatches_[3],
+                           swatches_[4],  swatches_[5],   okButton_,      cancelButton_, contactButton_,
+                           swatches_[6],  swatches_[7],   swatches_[8],   difficultySlider_};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+// The settings, read once, as the saver reads them (a plain file of bounded size, never waited on). Stored
+// sizes outside the sliders' ranges are shown held to them.
+void ScreenSaverConfigureDialog::loadStore()
+{
+    QByteArray text;
+    const IniValues store =
+        readSettingsText(settingsStorePath(settingsFile_), text) ? parseSettingsText(text) : IniValues();
+    const SettingDefault& size = kSettingDefaults[settingIndex("size")];
+    const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];
+    sizeSlider_->setValue(std::clamp(readSetting(store, size.name, kDialogDefaultSize), kMinSize, kMaxSize));
+    difficultySlider_->setValue(
+        std::clamp(readSetting(store, holdSpacing.name, holdSpacing.value), kMinHoldSpacing, kMaxHoldSpacing));
+    for (int i = 0; i < 9; ++i) {
+        const SettingDefault& setting = kSettingDefaults[kSwatches[i].setting];
+        swatches_[i]->setColour(static_cast<uint32_t>(readSetting(store, setting.name, setting.value)));
+    }
+}
+
+void ScreenSaverConfigureDialog::setColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+
+void ScreenSaverConfigureDialog::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
+{
+    const ColourChoice choice = chooser_(this, swatch->colour(), customColours_);
+    if (choice.confirmed)
+        swatch->setColour(choice.colour);
+}
+
+bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
+{
+    if (const std::optional<QString> cause = unwritableReason(settingsStorePath(settingsFile_))) {
+        reason = *cause;
+        return false;
+    }
+    std::vector<SettingValue> values = {{kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},
+                                        {kSettingDefaults[settingIndex("holdspacing")].name,
+                                         difficultySlider_->value()}};
+    for (const int i : kColourWriteOrder)
+        values.push_back({kSettingDefaults[kSwatches[i].setting].name, static_cast<int32_t>(swatches_[i]->colour())});
+    return writeStoredSettings(settingsFile_, values, reason);
+}
+
+void ScreenSaverConfigureDialog::accept()
+{
+    QString reason;
+    if (saveSettings(reason)) {
+        QDialog::accept();
+        return;
+    }
+    QMessageBox message(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("The settings could not be saved to %1: %2.")
+                            .arg(shownPath(settingsStorePath(settingsFile_)), reason),
+                        QMessageBox::Ok, this);
+    message.exec();
+}
+
+int runConfigureDialog(const std::string& settingsFile, QWidget* parent)
+{
+    static uint32_t customColours[16] = {};
+    ScreenSaverConfigureDialog dialog(settingsFile, customColours, parent);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}

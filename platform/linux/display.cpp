@@ -1,0 +1,136 @@
+#include "platform/linux/display.h"
+
+#include "runner/message.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QLibraryInfo>
+#include <cstdlib>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+bool waylandSupported()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+bool canOpenX11Display(std::string& reason)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        reason = isSet("WAYLAND_DISPLAY")
+                     ? "--window-id and --root draw into X11 windows, and this Wayland session has no X display "
+                       "(DISPLAY is not set)"
+                     : "no display (DISPLAY is not set); --headless runs without one";
+        return false;
+    }
+    // Whether the display can be reached is the toolkit's first connection to tell: see holdToolkitMessages.
+    return true;
+}
+
+namespace {
+
+bool x11Refused = false;
+bool waylandRefused = false;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string x11DisplayName()
+{
+    return "display " + quotedText(environment("DISPLAY"));
+}
+
+std::string waylandDisplayName()
+{
+    return "Wayland display " + quotedText(environment("WAYLAND_DISPLAY"));
+}
+
+// The toolkit's messages while it starts: held back; its fatal error (usually that it could not reach the
+// display, or any of those it tried) becomes the program's one line and status 1.
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    x11Refused = x11Refused || message.contains(QLatin1String("connect to display"));
+    waylandRefused = waylandRefused || message.contains(QLatin1String("wl_display"));
+    if (type != QtFatalMsg)
+        return;
+    // Where no X display is named, the toolkit's try of one is not worth a word.
+    x11Refused = x11Refused && (!waylandRefused || !environment("DISPLAY").empty());
+    if (waylandRefused && x11Refused)
+        reportError("cannot open " + waylandDisplayName() + " nor " + x11DisplayName());
+    else if (waylandRefused || x11Refused)
+        reportError("cannot open " + (waylandRefused ? waylandDisplayName() : x11DisplayName()));
+    else
+        reportError("the toolkit cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString());
+    _exit(1);
+}
+
+QtMessageHandler toolkitsOwnHandler = nullptr;
+
+// Whether the toolkit's X connection has broken.
+bool connectionBroken()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && xcb_connection_has_error(connection);
+}
+
+// Once it runs: the toolkit says that its connection broke just before it ends the program with status 1;
+// that becomes the program's own line, and the end. Its other messages pass as they are.
+void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // The program ends here, as the toolkit would next, before the X library adds a fatal line of its own.
+    if (message.contains(QLatin1String("X11 connection broke"))) {
+        reportError("lost the connection to the " + x11DisplayName());
+        _exit(1);
+    }
+    if (message.contains(QLatin1String("Wayland connection"))) {
+        reportError("lost the connection to the " + waylandDisplayName());
+        _exit(1);
+    }
+    // What the platform says while its connection is going down (a repaint that failed on the way) is
+    // said by the line above.
+    if (connectionBroken() && QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa"))
+        return;
+    if (toolkitsOwnHandler)
+        toolkitsOwnHandler(type, context, message);
+}
+
+} // namespace
+
+void holdToolkitMessages(bool hold)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(hold ? startupMessage : runningMessage);
+    if (hold)
+        toolkitsOwnHandler = previous;
+}
+
+bool canOpenDisplay(std::string& reason)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string(platform).rfind("xcb", 0) != 0)
+        return true;
+    // With no X display named, the toolkit takes the session's Wayland display.
+    if (!platform && !isSet("DISPLAY") && isSet("WAYLAND_DISPLAY")) {
+        if (waylandSupported())
+            return true;
+        reason = "no X display (DISPLAY is not set) and the toolkit's Wayland platform is not installed";
+        return false;
+    }
+    return canOpenX11Display(reason);
+}

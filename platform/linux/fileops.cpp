@@ -1,0 +1,144 @@
+#include "runner/fileops.h"
+
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool closedAtStart[3] = {false, false, false};
+} // namespace
+
+void guardStandardStreams()
+{
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closedAtStart[fd] = true;
+        // The lowest free number is this one.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0)
+            close(opened);
+    }
+}
+
+bool standardStreamWasClosed(int fd)
+{
+    return fd >= 0 && fd < 3 && closedAtStart[fd];
+}
+
+std::string whyNotWritable(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::strerror(EISDIR);
+        return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+    }
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return std::strerror(ENOTDIR);
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
+int openOutputFile(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits until a reader comes, and no signal ends that wait.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+}
+
+bool namesFifo(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+int64_t writeWithin(int fd, const char* data, size_t size, int waitMilliseconds)
+{
+    struct stat info {};
+    const bool plainFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!plainFile) {
+        pollfd ready{fd, POLLOUT, 0};
+        const int answer = poll(&ready, 1, waitMilliseconds);
+        if (answer < 0 && errno != EINTR)
+            return -1;
+        if (answer <= 0)
+            return 0;
+        // A pipe that polls writable has room for PIPE_BUF bytes at least: that much never blocks, even on a
+        // descriptor that was not opened without blocking (standard output).
+        size = std::min<size_t>(size, PIPE_BUF);
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return n;
+}
+
+bool canCutBack(int fd)
+{
+    struct stat info {};
+    // A plain file opened for appending cannot be cut back safely: its start is not ours to know.
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !(fcntl(fd, F_GETFL) & O_APPEND);
+}
+
+int64_t outputPosition(int fd)
+{
+    return lseek(fd, 0, SEEK_CUR);
+}
+
+bool cutBackTo(int fd, int64_t length)
+{
+    return ftruncate(fd, length) == 0 && lseek(fd, length, SEEK_SET) == length;
+}
+
+void takeOverSignals(void (*onStop)(int signal))
+{
+    struct sigaction action {};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    // A closed pipe and a file grown past the size limit fail the write that met them (EPIPE, EFBIG), which is
+    // reported, instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int closeFile(int fd)
+{
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int writeWhole(int fd, const std::string& bytes)
+{
+    for (size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}

@@ -1,0 +1,199 @@
+#include "platform/linux/frames.h"
+
+#include "render/animation.h"
+#include "render/art.h"
+#include "render/fps.h"
+#include "runner/framerate.h"
+#include "runner/message.h"
+#include "platform/linux/qtsurface.h"
+
+#include <QBuffer>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Writes the bytes to a file that did not exist, created under an unpredictable name next to `path` (never
+// through a link another program planted there), then gives it the name `path`: no file under a frame's name
+// ever holds part of a picture. 0, or the error that stopped it.
+int writeWholeFile(const std::string& path, const QByteArray& bytes)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string partial = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    const int fd = mkostemp(partial.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // A temporary file is private; the frame is as readable as any file the user makes.
+    static const mode_t userMask = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+    }();
+    fchmod(fd, 0666 & ~userMask);
+    qsizetype written = 0;
+    int error = 0;
+    while (written < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n > 0)
+            written += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(partial.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(partial.c_str());
+    return error;
+}
+
+// A frame of an earlier run, or a temporary of one that was cut short: ours to replace.
+bool isOwnFrameFile(const std::string& name)
+{
+    const auto digitsFrom = [&](size_t at) {
+        size_t end = at;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+            ++end;
+        return end - at >= 6 ? end : std::string::npos;
+    };
+    const bool hidden = name.rfind(".frame-", 0) == 0;
+    if (!hidden && name.rfind("frame-", 0) != 0)
+        return false;
+    const size_t end = digitsFrom(hidden ? 7 : 6);
+    if (end == std::string::npos || name.compare(end, 4, ".png") != 0)
+        return false;
+    const std::string rest = name.substr(end + 4);
+    return hidden ? rest == ".part" || (rest.size() == 7 && rest[0] == '.') : rest.empty();
+}
+
+// Makes the folder and those above it that are missing; empty, or why it cannot be made.
+std::string makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return quotedText(part) + ": " + std::strerror(errno);
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return std::strerror(ENOTDIR);
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
+// The folder takes this run's frames: its own frames from an earlier run are removed, so that none stays mixed
+// with the new ones; anything else in it (except the trace, keep) refuses the folder. Empty, or why not.
+std::string clearOwnFrames(const std::string& folder, const std::string& keep)
+{
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return std::strerror(errno);
+    struct stat kept {};
+    const bool keeping = !keep.empty() && stat(keep.c_str(), &kept) == 0;
+    std::vector<std::string> ownFrames;
+    std::string stranger;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (name == "." || name == "..")
+            continue;
+        if (isOwnFrameFile(name))
+            ownFrames.push_back(name);
+        else if (!(keeping && fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   info.st_dev == kept.st_dev && info.st_ino == kept.st_ino))
+            stranger = name;
+    }
+    closedir(listing);
+    if (!stranger.empty())
+        return "it holds other files than frames, such as " + quotedText(stranger) + "; give an empty or new folder";
+    for (const std::string& name : ownFrames)
+        if (unlink((folder + "/" + name).c_str()) != 0 && errno != ENOENT)
+            return "cannot remove the earlier frame " + quotedText(name) + ": " + std::strerror(errno);
+    return "";
+}
+
+} // namespace
+
+std::string prepareFramesFolder(const std::string& folder, const std::string& traceFile)
+{
+    std::string reason = makeFolders(folder);
+    return reason.empty() ? clearOwnFrames(folder, traceFile) : reason;
+}
+
+namespace {
+
+struct FrameWriter {
+    std::string folder;
+    Art art = loadArt();
+    QtSurface screen;
+    int64_t written = 0;
+    std::string failure;
+    std::unique_ptr<FrameRateMeter> frameRate;
+    FrameRate lastRate;
+
+    FrameWriter(const std::string& dir, int32_t width, int32_t height, bool showFrameRate)
+        : folder(dir), screen({0, 0, width, height})
+    {
+        if (showFrameRate)
+            frameRate = std::make_unique<FrameRateMeter>();
+    }
+
+    // The picture goes to a hidden temporary file and takes the frame's name only when it is complete: no
+    // frame's name ever holds part of a picture. The first failure ends the writing.
+    void write()
+    {
+        if (!failure.empty())
+            return;
+        if (frameRate) {
+            frameRate->countFrame();
+            if (frameRate->due())
+                lastRate = frameRate->read();
+            drawFrameRate(screen, screen.area(), lastRate);
+        }
+        const std::string name = QString::asprintf("frame-%06lld.png", static_cast<long long>(written++)).toStdString();
+        const std::string path = folder + "/" + name;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!screen.image().convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG", 80)) {
+            failure = "cannot make the picture of frame " + quotedText(path);
+            return;
+        }
+        const int error = writeWholeFile(path, png);
+        if (error != 0)
+            failure = "cannot write frame " + quotedText(path) + ": " + std::strerror(error);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<FrameDrawing> makeFrameWriter(const std::string& folder, int32_t width, int32_t height,
+                                              bool showFrameRate, std::string& reason)
+{
+    auto writer = std::make_shared<FrameWriter>(folder, width, height, showFrameRate);
+    if (writer->screen.image().isNull()) {
+        reason = "not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
+        return nullptr;
+    }
+    auto drawing = std::make_unique<FrameDrawing>();
+    drawing->paintFull = [writer](World& world) {
+        paintFull(world, writer->screen, writer->art);
+        writer->write();
+    };
+    drawing->animateTurn = [writer](World& world, TurnMove& move, TurnResult& result) {
+        return animateTurn(world, writer->art, writer->screen, move, result, [&] { writer->write(); });
+    };
+    drawing->failure = [writer] { return writer->failure; };
+    return drawing;
+}

@@ -1,0 +1,252 @@
+// The program's entry: the command line picks the mode.
+#include "platform/linux/dialog.h"
+#include "runner/cmdline.h"
+#include "platform/linux/display.h"
+#include "platform/linux/frames.h"
+#include "runner/headless.h"
+#include "runner/message.h"
+#include "runner/fileops.h"
+#include "platform/linux/routesource.h"
+#include "platform/linux/saver.h"
+#include "platform/linux/saverwindow.h"
+#include "runner/trace.h"
+#include "platform/linux/x11window.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// On fewer bits per pixel the toolkit cannot paint a window at all.
+constexpr int kLeastScreenDepth = 16;
+
+// The daemon ends a saver with SIGTERM: it ends at once. Every trace line is already written whole.
+void endAtOnce(int)
+{
+    _exit(0);
+}
+
+// The toolkit wants a private runtime folder; where the session gives none, one is made as it would be,
+// without the warning it prints about it.
+void provideRuntimeFolder()
+{
+    if (std::getenv("XDG_RUNTIME_DIR"))
+        return;
+    const std::string folder = "/tmp/runtime-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+        (info.st_mode & 0077) == 0)
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+int refuse(const std::string& message)
+{
+    reportError(message);
+    return 2;
+}
+
+std::string traceName(const Options& options)
+{
+    return options.traceFile == "-" ? "standard output" : quotedText(options.traceFile);
+}
+
+// A path's parts, with "." and empty parts dropped: "./a//b/" and "a/b" are the same path.
+std::vector<std::string> pathParts(const std::string& path)
+{
+    std::vector<std::string> parts{path.rfind('/', 0) == 0 ? "/" : "."};
+    for (size_t from = 0; from <= path.size();) {
+        const size_t slash = std::min(path.find('/', from), path.size());
+        const std::string part = path.substr(from, slash - from);
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+        from = slash + 1;
+    }
+    return parts;
+}
+
+// The frames folder, or a folder the frames would be made in, cannot also be the trace file.
+bool traceInTheFramesWay(const Options& options)
+{
+    if (options.framesDir.empty() || options.traceFile.empty() || options.traceFile == "-")
+        return false;
+    const std::vector<std::string> trace = pathParts(options.traceFile), frames = pathParts(options.framesDir);
+    return trace.size() <= frames.size() && std::equal(trace.begin(), trace.end(), frames.begin());
+}
+
+// The end of a headless run: the trace closed, the summary on standard output (standard error when the trace
+// is standard output), and the status: 128 plus the signal for a run cut short.
+int finishHeadless(TraceWriter& trace, const RunSummary& summary)
+{
+    if (!trace.close()) {
+        reportError(trace.failure());
+        return 1;
+    }
+    const int out = trace.toStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+    std::string reason;
+    if (!writeLine(out, summaryLine(summary), reason)) {
+        reportError(std::string("cannot write the summary to ") +
+                    (out == STDOUT_FILENO ? "standard output: " : "standard error: ") + reason);
+        return 1;
+    }
+    return summary.interruptedBy ? 128 + summary.interruptedBy : 0;
+}
+
+int runHeadlessMode(const Options& options, RouteSource& routeSource, TraceWriter& trace, int argc, char** argv)
+{
+    // A slow reader of the trace sets the pace, until a signal asks the run to stop.
+    trace.setWaiting(TraceWaiting::UntilWritten, stopRequested);
+    // Pictures need fonts and images but no display: Qt's offscreen platform.
+    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<FrameDrawing> frames;
+    if (options.framesDir.empty()) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        std::string error;
+        frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
+        if (!frames) {
+            reportError("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
+            return 1;
+        }
+    }
+    RunSummary summary;
+    const int status = runHeadless(options, routeSource, trace, frames.get(), summary);
+    return status != 0 ? status : finishHeadless(trace, summary);
+}
+
+// The drawing modes end at once on SIGTERM, as the daemon expects, and on SIGINT as any program does; a signal
+// that came before this point ends them now.
+bool endDrawingModesOnSignals()
+{
+    std::signal(SIGTERM, endAtOnce);
+    std::signal(SIGINT, SIG_DFL);
+    if (stopSignal() == SIGINT)
+        std::raise(SIGINT);
+    return stopSignal() == 0;
+}
+
+// What a drawing mode's event loop returned, once the trace has taken its last records.
+int finishDrawing(int status, TraceWriter& trace)
+{
+    if (!trace.close() && status == 0) {
+        reportError(trace.failure());
+        return 1;
+    }
+    return status;
+}
+
+// The program's first code, before main and the program's static objects: from here on a signal ends the run
+// as it should, with its summary.
+[[gnu::constructor(101)]] void takeSignalsFirst()
+{
+    takeOverSignals(requestStop);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    guardStandardStreams();
+    Options options;
+    std::string error;
+    if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error))
+        return refuse(error);
+    if (options.mode == Mode::Help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.mode == Mode::Version) {
+        std::puts("vellomar " VELLOMAR_VERSION);
+        return 0;
+    }
+    provideRuntimeFolder();
+    StoreRouteSource routeSource(options);
+    // Every output path is checked before anything is created: the trace file at its first record, the frames
+    // folder here.
+    if (traceInTheFramesWay(options))
+        return refuse("the trace " + traceName(options) + " cannot be where the frames go, " +
+                      quotedText(options.framesDir));
+    TraceWriter trace;
+    if (!options.traceFile.empty()) {
+        const TraceOpening opening = trace.open(options.traceFile, error);
+        if (opening == TraceOpening::NoReader) {
+            reportError("cannot write the trace to " + traceName(options) + ": " + error);
+            return 1;
+        }
+        if (opening != TraceOpening::Ready)
+            return refuse("cannot write the trace to " + traceName(options) + ": " + error);
+    }
+    if (!options.framesDir.empty()) {
+        const std::string keep = options.traceFile == "-" ? "" : options.traceFile;
+        if (const std::string reason = prepareFramesFolder(options.framesDir, keep); !reason.empty())
+            return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + reason);
+    }
+    if (options.mode == Mode::Headless)
+        return runHeadlessMode(options, routeSource, trace, argc, argv);
+
+    if (!endDrawingModesOnSignals())
+        return 0;
+    // The saver's windows are painted from an image and need no OpenGL. Qt's Wayland platform would otherwise
+    // start EGL, and with it the graphics driver, only to ask whether it may draw its own title bar (the
+    // compositor draws one where it can); the driver, unloaded again at exit, is then all cost.
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // The screen never waits for the trace's reader.
+    trace.setWaiting(TraceWaiting::Never);
+    const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
+    if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
+        reportError(error);
+        return 1;
+    }
+    if (options.mode == Mode::Config) {
+        holdToolkitMessages(true);
+        QApplication app(argc, argv);
+        holdToolkitMessages(false);
+        runConfigureDialog(options.settingsFile);
+        return 0;
+    }
+    if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
+        uint32_t windowId = options.windowId;
+        if (options.mode == Mode::Root && !namedRootTarget(windowId, error))
+            return refuse(error);
+        // Another program's window is an X11 window, also under Wayland.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        holdToolkitMessages(true);
+        QGuiApplication app(argc, argv);
+        holdToolkitMessages(false);
+        if (windowId == 0 && (windowId = rootWindowOfDisplay()) == 0) {
+            reportError("cannot find the root window of the display");
+            return 1;
+        }
+        Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
+        return finishDrawing(runInX11Window(saver, windowId), trace);
+    }
+    holdToolkitMessages(true);
+    QGuiApplication app(argc, argv);
+    holdToolkitMessages(false);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < kLeastScreenDepth) {
+        reportError("the screen has " + std::to_string(screen->depth()) + "-bit colour, and the saver draws on " +
+                    std::to_string(kLeastScreenDepth) + "-bit colour or more");
+        return 1;
+    }
+    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
+    const bool fullscreen = options.mode == Mode::Fullscreen;
+    SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
+    if (fullscreen) {
+        window.showCoveringAllScreens();
+    } else {
+        window.resize(1024, 768);
+        window.show();
+    }
+    return finishDrawing(app.exec(), trace);
+}

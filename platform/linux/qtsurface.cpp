@@ -1,0 +1,212 @@
+#include "platform/linux/qtsurface.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+
+// Lines and corners name pixels; their centres lie half a pixel into the grid.
+QPointF centreOf(Point p)
+{
+    return {p.x + 0.5, p.y + 0.5};
+}
+
+QRectF boxOf(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+QColor colourOf(uint32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+int32_t QtPicture::width() const
+{
+    return static_cast<int32_t>(image_.width() / image_.devicePixelRatio());
+}
+
+int32_t QtPicture::height() const
+{
+    return static_cast<int32_t>(image_.height() / image_.devicePixelRatio());
+}
+
+std::shared_ptr<const Picture> qtPicture(QImage image)
+{
+    if (image.isNull())
+        return nullptr;
+    return std::make_shared<QtPicture>(std::move(image));
+}
+
+std::unique_ptr<Surface> QtSurface::makeOffscreen(Rect area) const
+{
+    return std::make_unique<QtSurface>(area, pixelRatio_);
+}
+
+QtSurface::QtSurface(Rect area, double pixelRatio)
+    : area_(isEmptyRect(area) ? Rect{area.left, area.top, area.left, area.top} : area), pixelRatio_(pixelRatio),
+      clip_(area_)
+{
+    const int32_t deviceWidth = static_cast<int32_t>(std::ceil((area_.right - area_.left) * pixelRatio_));
+    const int32_t deviceHeight = static_cast<int32_t>(std::ceil((area_.bottom - area_.top) * pixelRatio_));
+    image_ = QImage(std::max(deviceWidth, 1), std::max(deviceHeight, 1), QImage::Format_ARGB32_Premultiplied);
+    if (image_.isNull())
+        return;
+    image_.setDevicePixelRatio(pixelRatio_);
+    image_.fill(Qt::black);
+    painter_ = std::make_unique<QPainter>(&image_);
+    painter_->setRenderHint(QPainter::Antialiasing);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_->translate(-area_.left, -area_.top);
+    setClip(area_);
+    applyPen();
+    applyBrush();
+}
+
+QtSurface::~QtSurface() = default;
+
+void QtSurface::applyPen()
+{
+    if (!pen_.visible) {
+        painter_->setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(colourOf(pen_.colour));
+    pen.setWidthF(std::max(pen_.width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter_->setPen(pen);
+}
+
+void QtSurface::applyBrush()
+{
+    painter_->setBrush(brush_.visible ? QBrush(colourOf(brush_.colour)) : QBrush(Qt::NoBrush));
+}
+
+Pen QtSurface::selectPen(const Pen& pen)
+{
+    const Pen previous = pen_;
+    pen_ = pen;
+    applyPen();
+    return previous;
+}
+
+Brush QtSurface::selectBrush(const Brush& brush)
+{
+    const Brush previous = brush_;
+    brush_ = brush;
+    applyBrush();
+    return previous;
+}
+
+void QtSurface::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
+    painter_->drawEllipse(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
+}
+
+void QtSurface::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
+    painter_->drawRect(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
+}
+
+void QtSurface::polygon(const Point (&corners)[4])
+{
+    const QPointF points[4] = {centreOf(corners[0]), centreOf(corners[1]), centreOf(corners[2]),
+                               centreOf(corners[3])};
+    painter_->drawPolygon(points, 4, Qt::OddEvenFill);
+}
+
+void QtSurface::bezier(Point p0, Point p1, Point p2, Point p3)
+{
+    QPainterPath path(centreOf(p0));
+    path.cubicTo(centreOf(p1), centreOf(p2), centreOf(p3));
+    painter_->strokePath(path, painter_->pen());
+}
+
+void QtSurface::moveTo(Point p)
+{
+    position_ = p;
+}
+
+void QtSurface::lineTo(Point p)
+{
+    painter_->drawLine(centreOf(position_), centreOf(p));
+    position_ = p;
+}
+
+void QtSurface::setPixel(Point p, uint32_t colour)
+{
+    painter_->fillRect(QRectF(p.x, p.y, 1, 1), colourOf(colour));
+}
+
+void QtSurface::fillRect(const Rect& r, uint32_t colour)
+{
+    painter_->fillRect(boxOf(r.left, r.top, r.right, r.bottom), colourOf(colour));
+}
+
+void QtSurface::drawPicture(Point topLeft, const Picture& drawn)
+{
+    const QImage& picture = static_cast<const QtPicture&>(drawn).image();
+    const qreal ratio = picture.devicePixelRatio();
+    painter_->drawImage(QRectF(topLeft.x, topLeft.y, picture.width() / ratio, picture.height() / ratio), picture);
+}
+
+void QtSurface::copyPicture(Point topLeft, const Picture& copied, const Rect& source)
+{
+    const QImage& picture = static_cast<const QtPicture&>(copied).image();
+    const QRectF target(topLeft.x, topLeft.y, source.right - source.left, source.bottom - source.top);
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->drawImage(target, picture, boxOf(source.left, source.top, source.right, source.bottom));
+    painter_->restore();
+}
+
+void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destination)
+{
+    // Surfaces of one program are all of one kind.
+    const QtSurface& from = static_cast<const QtSurface&>(other);
+    // What lies outside the source surface is not copied.
+    const Rect part = intersectRects(source, from.area_);
+    if (isEmptyRect(part))
+        return;
+    const double r = from.pixelRatio_;
+    const QRectF sourcePixels((part.left - from.area_.left) * r, (part.top - from.area_.top) * r,
+                              (part.right - part.left) * r, (part.bottom - part.top) * r);
+    const QRectF target(destination.x + part.left - source.left, destination.y + part.top - source.top,
+                        part.right - part.left, part.bottom - part.top);
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->drawImage(target, from.image_, sourcePixels);
+    painter_->restore();
+}
+
+void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)
+{
+    painter_->save();
+    painter_->setPen(colourOf(colour));
+    if (pixelSize > 0) {
+        QFont font = painter_->font();
+        font.setPixelSize(pixelSize);
+        painter_->setFont(font);
+    }
+    const QFontMetrics metrics(painter_->font());
+    painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), QString::fromStdString(line));
+    painter_->restore();
+}
+
+void QtSurface::setClip(const Rect& r)
+{
+    clip_ = intersectRects(r, area_);
+    painter_->setClipRect(boxOf(clip_.left, clip_.top, clip_.right, clip_.bottom));
+}
+
+void QtSurface::clearClip()
+{
+    setClip(area_);
+}

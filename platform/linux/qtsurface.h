@@ -1,0 +1,75 @@
+// The drawing surface on Qt: QPainter over a QImage. It is the only part of the Linux program that knows the
+// drawing is done by QPainter.
+#pragma once
+
+#include "render/surface.h"
+
+#include <QImage>
+#include <memory>
+
+class QPainter;
+
+// A picture held as an image with its transparency; its size in client pixels follows its device pixel ratio.
+class QtPicture final : public Picture {
+public:
+    explicit QtPicture(QImage image) : image_(std::move(image)) {}
+    int32_t width() const override;
+    int32_t height() const override;
+    const QImage& image() const { return image_; }
+
+private:
+    QImage image_;
+};
+
+// The image as a picture the drawing can hold; null for a null image.
+std::shared_ptr<const Picture> qtPicture(QImage image);
+
+class QtSurface final : public Surface {
+public:
+    // A surface covering `area` of the client rectangle, drawn in client coordinates; pixelRatio device pixels
+    // per client pixel.
+    explicit QtSurface(Rect area, double pixelRatio = 1.0);
+    ~QtSurface() override;
+    QtSurface(const QtSurface&) = delete;
+    QtSurface& operator=(const QtSurface&) = delete;
+
+    Rect area() const override { return area_; }
+    double pixelRatio() const override { return pixelRatio_; }
+    std::unique_ptr<Surface> makeOffscreen(Rect area) const override;
+    // The picture, device pixels; valid between drawing calls.
+    const QImage& image() const { return image_; }
+
+    Pen selectPen(const Pen& pen) override;
+    Brush selectBrush(const Brush& brush) override;
+    void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void polygon(const Point (&corners)[4]) override;
+    void bezier(Point p0, Point p1, Point p2, Point p3) override;
+    void moveTo(Point p) override;
+    void lineTo(Point p) override;
+    void setPixel(Point p, uint32_t colour) override;
+    void fillRect(const Rect& r, uint32_t colour) override;
+    void drawPicture(Point topLeft, const Picture& picture) override;
+    void copyPicture(Point topLeft, const Picture& picture, const Rect& source) override;
+    void copyFrom(const Surface& from, const Rect& source, Point destination) override;
+    void text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize = 0) override;
+    void setClip(const Rect& r) override;
+    void clearClip() override;
+    Rect clipBox() const override { return clip_; }
+
+private:
+    void applyPen();
+    void applyBrush();
+
+    Rect area_;
+    double pixelRatio_;
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    Pen pen_;
+    Brush brush_;
+    Point position_;
+    Rect clip_;
+};
+
+// The COLORREF 0x00BBGGRR as the toolkit's colour.
+QColor colourOf(uint32_t colourRef);

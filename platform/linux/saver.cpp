@@ -1,0 +1,66 @@
+#include "platform/linux/saver.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QRect qrectOf(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+Saver::Saver(const SessionSettings& settings, QObject* parent)
+    : QObject(parent), session_(*this, settings, loadArt())
+{
+    for (const SessionTimer which :
+         {SessionTimer::Turn, SessionTimer::Frame, SessionTimer::Settle, SessionTimer::FrameRate}) {
+        QTimer& timer = timers_[which];
+        timer.setSingleShot(which == SessionTimer::Settle);
+        connect(&timer, &QTimer::timeout, this, [this, which] { session_.timerFired(which); });
+    }
+}
+
+Saver::~Saver() = default;
+
+const QImage& Saver::screen() const
+{
+    static const QImage none;
+    return screen_ && session_.screen() ? screen_->image() : none;
+}
+
+std::unique_ptr<Surface> Saver::makeScreen(Rect client, double pixelRatio)
+{
+    auto screen = std::make_unique<QtSurface>(client, pixelRatio);
+    screen_ = screen->image().isNull() ? nullptr : screen.get();
+    return screen_ ? std::move(screen) : nullptr;
+}
+
+void Saver::startTimer(SessionTimer which, int32_t milliseconds)
+{
+    timers_[which].start(milliseconds);
+}
+
+void Saver::stopTimer(SessionTimer which)
+{
+    timers_[which].stop();
+}
+
+void Saver::show(const std::vector<Rect>& areas)
+{
+    for (const Rect& r : areas)
+        emit screenChanged(qrectOf(r));
+}
+
+void Saver::repaintAll()
+{
+    if (session_.paintFull())
+        emit screenChanged(qrectOf(session_.world().client));
+}
+
+void Saver::end(int status)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,52 @@
+// The saver session hosted on Qt: its timers are QTimers, its screen is a QtSurface, and what it shows is
+// announced with screenChanged, which the window that shows it (an ordinary or full-screen window, or another
+// program's X11 window) turns into repaints of those rectangles.
+#pragma once
+
+#include "platform/linux/qtsurface.h"
+#include "runner/session.h"
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <map>
+
+class Saver : public QObject, private SessionHost {
+    Q_OBJECT
+public:
+    explicit Saver(const SessionSettings& settings, QObject* parent = nullptr);
+    ~Saver() override;
+
+    // As Session's.
+    bool create(int32_t width, int32_t height, double pixelRatio) { return session_.create(width, height, pixelRatio); }
+    void sizeChanged(int32_t width, int32_t height, double pixelRatio)
+    {
+        session_.sizeChanged(width, height, pixelRatio);
+    }
+    void resize(int32_t width, int32_t height, double pixelRatio) { session_.resize(width, height, pixelRatio); }
+    void destroy() { session_.destroy(); }
+    bool endsTheSaver(const InputEvent& event) { return session_.endsTheSaver(event); }
+
+    // What the screen shows now, device pixels; a null image before the first route.
+    const QImage& screen() const;
+    Rect client() const { return session_.world().client; }
+    const World& world() const { return session_.world(); }
+    bool turnRunning() const { return session_.turnRunning(); }
+
+signals:
+    // A part of the screen (client pixels) has new pixels to show.
+    void screenChanged(const QRect& area);
+
+private:
+    std::unique_ptr<Surface> makeScreen(Rect client, double pixelRatio) override;
+    void startTimer(SessionTimer which, int32_t milliseconds) override;
+    void stopTimer(SessionTimer which) override;
+    void show(const std::vector<Rect>& areas) override;
+    void repaintAll() override;
+    void end(int status) override;
+
+    std::map<SessionTimer, QTimer> timers_;
+    // The screen the session draws on, as the session made it through makeScreen.
+    const QtSurface* screen_ = nullptr;
+    Session session_;
+};

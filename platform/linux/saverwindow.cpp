@@ -1,0 +1,144 @@
+#include "platform/linux/saverwindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace {
+
+// How long the window system has to answer a request for full screen before the answer is checked.
+constexpr int kFullScreenAnswerMs = 1500;
+} // namespace
+
+SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing_(closing)
+{
+    setTitle(QStringLiteral("Vellomar"));
+    connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
+    connect(this, &QWindow::activeChanged, this,
+            [this] { input({isActive() ? InputKind::Activated : InputKind::Deactivated}); });
+    connect(this, &QWindow::screenChanged, this, [this] { saver_.sizeChanged(width(), height(), devicePixelRatio()); });
+}
+
+void SaverWindow::showCoveringAllScreens()
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setCursor(Qt::BlankCursor);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // A Wayland client cannot place its windows: there the saver is full screen on one output.
+    if (screens.size() <= 1 || QGuiApplication::platformName() == QStringLiteral("wayland")) {
+        // Where no window manager applies the full-screen state, the geometry alone must cover the screen.
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        showFullScreen();
+        // A window system that refuses full screen, now or later, ends the saver rather than leave it in a
+        // window that covers only part of the screen.
+        QTimer::singleShot(kFullScreenAnswerMs, this, [this] {
+            fullScreenAnswered_ = true;
+            endUnlessFullScreen();
+        });
+        connect(this, &QWindow::windowStateChanged, this, [this] {
+            if (fullScreenAnswered_)
+                endUnlessFullScreen();
+        });
+    } else {
+        setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
+        show();
+    }
+    requestActivate();
+    setKeyboardGrabEnabled(true);
+}
+
+void SaverWindow::endUnlessFullScreen()
+{
+    if (closed_ || windowStates().testFlag(Qt::WindowFullScreen))
+        return;
+    std::fprintf(stderr, "vellomar: the window system did not show the saver full screen\n");
+    closeSaver(1);
+}
+
+void SaverWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QImage& screen = saver_.screen();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), Qt::black);
+    if (!screen.isNull())
+        painter.drawImage(event->rect(), screen,
+                          QRectF(QPointF(event->rect().topLeft()) * screen.devicePixelRatio(),
+                                 QSizeF(event->rect().size()) * screen.devicePixelRatio()));
+}
+
+// The first route starts when the window is first shown, on the size it then has.
+void SaverWindow::exposeEvent(QExposeEvent* event)
+{
+    if (!created_ && isExposed()) {
+        created_ = true;
+        // A saver that cannot start has said why.
+        if (!saver_.create(width(), height(), devicePixelRatio())) {
+            closeSaver(1);
+            return;
+        }
+    }
+    QRasterWindow::exposeEvent(event);
+}
+
+void SaverWindow::resizeEvent(QResizeEvent* event)
+{
+    if (created_)
+        saver_.sizeChanged(width(), height(), devicePixelRatio());
+    QRasterWindow::resizeEvent(event);
+}
+
+void SaverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (closing_ == Closing::OnEscape && event->key() == Qt::Key_Escape)
+        closeSaver();
+    input({InputKind::Key});
+}
+
+void SaverWindow::mousePressEvent(QMouseEvent*)
+{
+    input({InputKind::Button});
+}
+
+void SaverWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->globalPosition().toPoint();
+    input({InputKind::PointerAt, at.x(), at.y()});
+}
+
+void SaverWindow::wheelEvent(QWheelEvent*)
+{
+    input({InputKind::Wheel});
+}
+
+bool SaverWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Close)
+        closeSaver();
+    // The pointer's place when the window appears under it is the first position seen, so that the very
+    // first movement away from it already counts.
+    if (event->type() == QEvent::Enter) {
+        const QPoint at = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
+        input({InputKind::PointerAt, at.x(), at.y()});
+    }
+    return QRasterWindow::event(event);
+}
+
+void SaverWindow::input(const InputEvent& event)
+{
+    // The rule keeps what it has seen in every mode; only a saver that closes on any input acts on it.
+    if (saver_.endsTheSaver(event) && closing_ == Closing::OnAnyInput)
+        closeSaver();
+}
+
+void SaverWindow::closeSaver(int status)
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    saver_.destroy();
+    QGuiApplication::exit(status);
+}

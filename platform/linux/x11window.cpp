@@ -1,0 +1,356 @@
+// The saver drawn into a window that another program owns. The saver paints into its own image as always;
+// the changed rectangles are sent to the window with plain PutImage requests on the toolkit's own X
+// connection, split so that no request exceeds the server's limit. The window is watched for size changes
+// (the route restarts once a new size has settled), exposure (the exposed area is sent again) and
+// destruction (the program ends with status 0). Nothing here selects input: input never ends this mode.
+// Should the connection itself break (the X server went away), the toolkit ends the program with a line
+// saying so and status 1.
+#include "platform/linux/x11window.h"
+
+#include "runner/cmdline.h"
+#include "runner/message.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The fixed part of a PutImage request, in bytes.
+constexpr uint32_t kPutImageHeaderBytes = 24;
+// Requests stay within the size every server takes without BIG-REQUESTS, so that one large repaint does not
+// hold up the server's other clients (a 1280 by 800 repaint is 16 requests).
+constexpr uint64_t kMostBytesPerRequest = 262140;
+
+constexpr uint8_t kBadWindow = 3;
+constexpr uint8_t kBadDrawable = 9;
+
+std::string hexId(uint32_t id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return text;
+}
+
+void say(const std::string& message)
+{
+    reportError(message);
+}
+
+// How the window takes pixels: 32-bit ZPixmap words holding 8-bit red, green and blue.
+struct PixelLayout {
+    uint8_t depth = 0;
+    bool swapBytes = false;   // the server wants the other byte order than this machine's
+    uint32_t opaqueBits = 0;  // set in every pixel: the alpha byte of a 32-bit visual
+};
+
+// Finds the visual of the window and says whether the saver can draw on it; else a reason.
+bool pixelLayoutOf(xcb_connection_t* connection, xcb_window_t window, xcb_visualid_t visual, uint8_t depth,
+                   PixelLayout& layout, std::string& reason)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_visualtype_t* found = nullptr;
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem && !found; xcb_screen_next(&screens))
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem && !found;
+             xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == visual) {
+                    found = visuals.data;
+                    break;
+                }
+    int bitsPerPixel = 0;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+        if (formats.data->depth == depth)
+            bitsPerPixel = formats.data->bits_per_pixel;
+    const bool trueColour = found && found->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                            found->red_mask == 0xff0000 && found->green_mask == 0xff00 && found->blue_mask == 0xff;
+    if (!trueColour || (depth != 24 && depth != 32) || bitsPerPixel != 32) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "window 0x%x has a visual (0x%x, depth %d, %d bits per pixel) that cannot be drawn in: it "
+                      "needs 24 or 32-bit TrueColor",
+                      window, visual, depth, bitsPerPixel);
+        reason = text;
+        return false;
+    }
+    layout.depth = depth;
+    const bool serverLittleEndian = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    layout.swapBytes = serverLittleEndian != (std::endian::native == std::endian::little);
+    layout.opaqueBits = depth == 32 ? 0xff000000u : 0;
+    return true;
+}
+
+// The window this program draws in, for as long as the toolkit's event loop runs.
+class ForeignWindow : public QObject, public QAbstractNativeEventFilter {
+public:
+    ForeignWindow(Saver& saver, xcb_connection_t* connection, xcb_window_t window, const PixelLayout& layout,
+                  QSize size)
+        : saver_(saver), connection_(connection), window_(window), layout_(layout), size_(size)
+    {
+        // The server's limit is in 4-byte units.
+        maxRequestBytes_ =
+            std::min(uint64_t(xcb_get_maximum_request_length(connection_)) * 4, kMostBytesPerRequest);
+        gc_ = xcb_generate_id(connection_);
+        const uint32_t values[] = {layout_.opaqueBits, 0};  // black foreground; no GraphicsExpose events
+        xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+
+        connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { addClientArea(area); });
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+    }
+
+    ~ForeignWindow() override
+    {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+        if (!xcb_connection_has_error(connection_)) {
+            xcb_free_gc(connection_, gc_);
+            xcb_flush(connection_);
+        }
+    }
+
+    double pixelRatio() const { return ratio_; }
+    QSize clientSize() const { return clientSizeOf(size_); }
+
+    // The toolkit's connection reads every event; those about the window come here first.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case 0: {
+            // Requests to a window that has just gone fail; those errors are expected and not the toolkit's.
+            const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+            return error->resource_id == window_ || error->resource_id == gc_;
+        }
+        case XCB_EXPOSE: {
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            if (expose->window == window_)
+                addDeviceArea(QRect(expose->x, expose->y, expose->width, expose->height));
+            return false;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (configure->window == window_ && QSize(configure->width, configure->height) != size_) {
+                size_ = QSize(configure->width, configure->height);
+                const QSize client = clientSizeOf(size_);
+                saver_.sizeChanged(client.width(), client.height(), ratio_);
+            }
+            return false;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window_)
+                finish(0);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QSize clientSizeOf(QSize pixels) const
+    {
+        return QSize(std::max(1, qRound(pixels.width() / ratio_)), std::max(1, qRound(pixels.height() / ratio_)));
+    }
+
+    void finish(int status)
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        saver_.destroy();
+        QCoreApplication::exit(status);
+    }
+
+    // A rectangle of client pixels becomes the device pixels that cover it.
+    void addClientArea(const QRect& area)
+    {
+        const int left = int(std::floor(area.left() * ratio_));
+        const int top = int(std::floor(area.top() * ratio_));
+        const int right = int(std::ceil((area.left() + area.width()) * ratio_));
+        const int bottom = int(std::ceil((area.top() + area.height()) * ratio_));
+        addDeviceArea(QRect(left, top, right - left, bottom - top));
+    }
+
+    // Changes gather until control returns to the event loop, then go out together.
+    void addDeviceArea(const QRect& area)
+    {
+        if (finished_)
+            return;
+        pending_ += area & QRect(QPoint(0, 0), size_);
+        if (!flushQueued_ && !pending_.isEmpty()) {
+            flushQueued_ = true;
+            QMetaObject::invokeMethod(this, &ForeignWindow::flush, Qt::QueuedConnection);
+        }
+    }
+
+    void flush()
+    {
+        flushQueued_ = false;
+        if (finished_ || xcb_connection_has_error(connection_)) {
+            pending_ = QRegion();
+            return;
+        }
+        const QImage& screen = saver_.screen();
+        const QRect drawn = screen.isNull() ? QRect() : screen.rect();
+        for (const QRect& area : pending_) {
+            const QRect fromImage = area & drawn;
+            if (!fromImage.isEmpty())
+                put(screen, fromImage);
+            // While a new size settles the image may not cover the window: the rest is black.
+            for (const QRect& rest : QRegion(area) - QRegion(fromImage))
+                fill(rest);
+        }
+        pending_ = QRegion();
+        xcb_flush(connection_);
+    }
+
+    void fill(const QRect& area)
+    {
+        const xcb_rectangle_t rectangle{int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                                        uint16_t(area.height())};
+        xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &rectangle);
+    }
+
+    // Sends a rectangle of the image in bands of whole rows, each band one request within the server's limit.
+    void put(const QImage& image, const QRect& area)
+    {
+        const uint32_t rowBytes = uint32_t(area.width()) * 4;
+        const uint64_t room = maxRequestBytes_ > kPutImageHeaderBytes ? maxRequestBytes_ - kPutImageHeaderBytes : 0;
+        const int bandRows = int(std::clamp<uint64_t>(room / rowBytes, 1, uint64_t(area.height())));
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            const int rows = std::min(bandRows, area.bottom() + 1 - top);
+            band_.resize(size_t(area.width()) * size_t(rows));
+            uint32_t* out = band_.data();
+            for (int y = top; y < top + rows; ++y) {
+                const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + area.left();
+                for (int x = 0; x < area.width(); ++x) {
+                    const uint32_t pixel = in[x] | layout_.opaqueBits;
+                    *out++ = layout_.swapBytes ? __builtin_bswap32(pixel) : pixel;
+                }
+            }
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()),
+                          uint16_t(rows), int16_t(area.left()), int16_t(top), 0, layout_.depth,
+                          uint32_t(band_.size() * 4), reinterpret_cast<const uint8_t*>(band_.data()));
+        }
+    }
+
+    Saver& saver_;
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    PixelLayout layout_;
+    QSize size_;  // the window's size in device pixels, as last reported
+    double ratio_ = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    xcb_gcontext_t gc_ = 0;
+    uint64_t maxRequestBytes_ = 0;
+    QRegion pending_;
+    bool flushQueued_ = false;
+    bool finished_ = false;
+    std::vector<uint32_t> band_;
+};
+
+} // namespace
+
+bool namedRootTarget(uint32_t& windowId, std::string& reason)
+{
+    windowId = 0;
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    // Set but empty names no window, as if it were not set.
+    if (!named || !*named || parseWindowId(named, windowId))
+        return true;
+    reason = "XSCREENSAVER_WINDOW is not a window id: " + quotedText(named);
+    return false;
+}
+
+uint32_t rootWindowOfDisplay()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
+        return 0;
+    // The screen DISPLAY names, read from the name alone.
+    int screenNumber = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0)
+        screenNumber = 0;
+    std::free(host);
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem ? screens.data->root : 0;
+}
+
+int runInX11Window(Saver& saver, uint32_t windowId)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection)) {
+        say("no X11 connection to draw into another window");
+        return 1;
+    }
+    const std::string noWindow = "no window " + hexId(windowId) + " on this display";
+
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, windowId), &error);
+    if (!attributes) {
+        const bool gone = !error || error->error_code == kBadWindow || error->error_code == kBadDrawable;
+        std::free(error);
+        say(gone ? noWindow : "cannot read the attributes of window " + hexId(windowId));
+        return gone ? 2 : 1;
+    }
+    const xcb_visualid_t visual = attributes->visual;
+    const bool inputOutput = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+    const uint32_t ownMask = attributes->your_event_mask;
+    std::free(attributes);
+    if (!inputOutput) {
+        say("window " + hexId(windowId) + " is input-only: nothing can be drawn in it");
+        return 1;
+    }
+
+    // Size changes, exposure and destruction; never input, and the masks this connection already had on the
+    // window (the toolkit's own, on the root window) are kept. Checked, so that a window that vanished just now
+    // is reported rather than waited on for ever; from here on its destruction is always reported.
+    const uint32_t mask = ownMask | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+    if (xcb_generic_error_t* selectError =
+            xcb_request_check(connection, xcb_change_window_attributes_checked(connection, windowId,
+                                                                               XCB_CW_EVENT_MASK, &mask))) {
+        std::free(selectError);
+        say(noWindow);
+        return 2;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windowId), nullptr);
+    if (!geometry) {
+        say(noWindow);
+        return 2;
+    }
+    const QSize size(geometry->width, geometry->height);
+    const uint8_t depth = geometry->depth;
+    std::free(geometry);
+
+    PixelLayout layout;
+    std::string reason;
+    if (!pixelLayoutOf(connection, windowId, visual, depth, layout, reason)) {
+        say(reason);
+        return 1;
+    }
+
+    ForeignWindow target(saver, connection, windowId, layout, size);
+    const QSize client = target.clientSize();
+    if (!saver.create(client.width(), client.height(), target.pixelRatio()))
+        return 1;
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,19 @@
+// The saver drawn into an X11 window that another program owns: a settings preview, or the daemon's window.
+#pragma once
+
+#include "platform/linux/saver.h"
+
+#include <cstdint>
+#include <string>
+
+// The window a saver started with --root draws into: the one named by XSCREENSAVER_WINDOW when it is set (0 when
+// it is not: then the root window). False with a one-line reason when the variable does not name a window id.
+bool namedRootTarget(uint32_t& windowId, std::string& reason);
+
+// The root window of the screen DISPLAY names, found on the toolkit's own connection (0 when there is none):
+// the program never opens a second one. Needs a QGuiApplication on the xcb platform.
+uint32_t rootWindowOfDisplay();
+
+// Runs the saver inside the window until that window is destroyed (status 0); a window that does not exist
+// gives a one-line message and status 2. Needs a QGuiApplication on the xcb platform.
+int runInX11Window(Saver& saver, uint32_t windowId);

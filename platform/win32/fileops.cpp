@@ -1,0 +1,106 @@
+// The runner's file operations on Windows: files are written in binary mode, so that a trace's lines end in
+// one byte as on Linux.
+#include "runner/fileops.h"
+
+#include <windows.h>
+
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+void guardStandardStreams() {}
+
+bool standardStreamWasClosed(int)
+{
+    return false;
+}
+
+std::string whyNotWritable(const std::string& path)
+{
+    struct _stat64 info {};
+    if (_stat64(path.c_str(), &info) == 0) {
+        if (info.st_mode & _S_IFDIR)
+            return std::strerror(EISDIR);
+        return _access(path.c_str(), 2) == 0 ? "" : std::strerror(errno);
+    }
+    if (errno != ENOENT)
+        return std::strerror(errno);
+    const size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    if (_stat64(folder.c_str(), &info) != 0)
+        return std::strerror(errno);
+    return (info.st_mode & _S_IFDIR) ? "" : std::strerror(ENOTDIR);
+}
+
+int openOutputFile(const std::string& path)
+{
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool namesFifo(const std::string&)
+{
+    return false;
+}
+
+// Windows' pipes cannot be polled: everything is written, waiting as long as the reader takes.
+int64_t writeWithin(int fd, const char* data, size_t size, int)
+{
+    const int n = _write(fd, data, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+    return n < 0 && errno == EINTR ? 0 : n;
+}
+
+bool canCutBack(int fd)
+{
+    struct _stat64 info {};
+    return _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFREG);
+}
+
+int64_t outputPosition(int fd)
+{
+    return _lseeki64(fd, 0, SEEK_CUR);
+}
+
+bool cutBackTo(int fd, int64_t length)
+{
+    return _chsize_s(fd, length) == 0 && _lseeki64(fd, length, SEEK_SET) == length;
+}
+
+void takeOverSignals(void (*onStop)(int signal))
+{
+    std::signal(SIGTERM, onStop);
+    std::signal(SIGINT, onStop);
+}
+
+int closeFile(int fd)
+{
+    return _close(fd) == 0 ? 0 : errno;
+}
+
+int writeWhole(int fd, const std::string& bytes)
+{
+    for (size_t written = 0; written < bytes.size();) {
+        const int n = _write(fd, bytes.data() + written, static_cast<unsigned>(std::min<size_t>(bytes.size() - written, 1u << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+double processorSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto seconds = [](const FILETIME& t) {
+        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}

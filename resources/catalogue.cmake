@@ -1,0 +1,15 @@
+# Reads the art catalogue (resources/catalogue.h), so that the build lists its pictures from the one place that
+# names them. Sets OUT to one entry per series, "Kind:stem:first:count" (for example "Hold:hold:1000:10").
+function(vellomar_read_catalogue out)
+  set(catalogue ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/catalogue.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${catalogue})
+  file(STRINGS ${catalogue} rows REGEX "^ *\\{Kind::")
+  set(series)
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "Kind::([A-Za-z]+), *\"([a-z]+)\", *([0-9]+), *([0-9]+),")
+      message(FATAL_ERROR "resources/catalogue.h: cannot read the row '${row}'")
+    endif()
+    list(APPEND series "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}:${CMAKE_MATCH_3}:${CMAKE_MATCH_4}")
+  endforeach()
+  set(${out} ${series} PARENT_SCOPE)
+endfunction()

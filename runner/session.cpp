@@ -1,0 +1,244 @@
+#include "runner/session.h"
+
+#include "climbing/turn.h"
+#include "runner/cmdline.h"
+#include "runner/message.h"
+#include "wall/route.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+Session::Session(SessionHost& host, const SessionSettings& settings, Art art)
+    : host_(host), settings_(settings), art_(std::move(art))
+{
+    world_.routeSource = settings.routeSource;
+    if (settings.showFrameRate)
+        frameRate_ = std::make_unique<FrameRateMeter>();
+}
+
+Session::~Session() = default;
+
+// The screen of the client rectangle. A window larger than the saver draws on (the headless runner's largest
+// side, in client pixels or device pixels), or whose picture does not fit in memory, ends the saver with one
+// line: it is never left black.
+bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
+{
+    const double deviceWidth = std::ceil(width * pixelRatio), deviceHeight = std::ceil(height * pixelRatio);
+    screen_.reset();
+    // The wall is as large as the client rectangle, which a tiny scale factor makes far larger than the picture.
+    for (const auto& [what, w, h] : {std::tuple{"", double(width), double(height)},
+                                      std::tuple{" device", deviceWidth, deviceHeight}})
+        if (w > kMaxClientSide || h > kMaxClientSide) {
+            fail("the window is too large to draw in: " + std::to_string(int64_t(w)) + "x" +
+                 std::to_string(int64_t(h)) + what + " pixels, and each side can be at most " +
+                 std::to_string(kMaxClientSide));
+            return false;
+        }
+    screen_ = host_.makeScreen(world_.client, pixelRatio);
+    if (!screen_ || isEmptyRect(screen_->area())) {
+        screen_.reset();
+        fail("not enough memory for the picture of a " + std::to_string(int64_t(deviceWidth)) + "x" +
+             std::to_string(int64_t(deviceHeight)) + " window");
+        return false;
+    }
+    return true;
+}
+
+bool Session::create(int32_t width, int32_t height, double pixelRatio)
+{
+    world_.client = {0, 0, std::max(width, 1), std::max(height, 1)};
+    if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
+        return false;
+    if (!startRoute(world_)) {
+        fail("not enough memory for a " + std::to_string(world_.client.right) + "x" +
+             std::to_string(world_.client.bottom) + " wall");
+        return false;
+    }
+    if (settings_.trace)
+        settings_.trace->writeRoute(world_);
+    if (!traceHolds())
+        return false;
+    host_.startTimer(SessionTimer::Turn, kTurnMilliseconds);
+    if (frameRate_)
+        host_.startTimer(SessionTimer::FrameRate, kFrameRateMilliseconds);
+    host_.repaintAll();
+    return true;
+}
+
+// A trace that can no longer be written ends the saver, as it ends a headless run.
+bool Session::traceHolds()
+{
+    if (!settings_.trace || !settings_.trace->failed())
+        return true;
+    fail(settings_.trace->failure());
+    return false;
+}
+
+// One line, the session stopped, and the host ends the program with status 1.
+void Session::fail(const std::string& message)
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    reportError(message);
+    destroy();
+    host_.end(1);
+}
+
+void Session::sizeChanged(int32_t width, int32_t height, double pixelRatio)
+{
+    pendingWidth_ = width;
+    pendingHeight_ = height;
+    pendingRatio_ = pixelRatio;
+    host_.startTimer(SessionTimer::Settle, kSettleMilliseconds);
+}
+
+void Session::resize(int32_t width, int32_t height, double pixelRatio)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (failed_ || (screen_ && width == world_.client.right && height == world_.client.bottom &&
+                    pixelRatio == screen_->pixelRatio()))
+        return;
+    turn_.abandon();
+    host_.stopTimer(SessionTimer::Frame);
+    world_.client = {0, 0, width, height};
+    if (!makeScreen(width, height, pixelRatio))
+        return;
+    // The route restarts on the new size, with nothing left pending from the turn before.
+    if (restartRouteAfresh(world_) && settings_.trace)
+        settings_.trace->writeRoute(world_);
+    if (traceHolds())
+        followNewRoute();
+}
+
+void Session::timerFired(SessionTimer which)
+{
+    switch (which) {
+    case SessionTimer::Turn:
+        tick();
+        break;
+    case SessionTimer::Frame:
+        nextFrame();
+        break;
+    case SessionTimer::Settle:
+        resize(pendingWidth_, pendingHeight_, pendingRatio_);
+        break;
+    case SessionTimer::FrameRate:
+        updateFrameRate();
+        break;
+    }
+}
+
+void Session::destroy()
+{
+    for (const SessionTimer timer :
+         {SessionTimer::Settle, SessionTimer::Frame, SessionTimer::Turn, SessionTimer::FrameRate})
+        host_.stopTimer(timer);
+    turn_.abandon();
+    endRoute(world_);
+}
+
+// After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.
+void Session::followNewRoute()
+{
+    if (world_.holds)
+        host_.startTimer(SessionTimer::Turn, kTurnMilliseconds);
+    else
+        host_.stopTimer(SessionTimer::Turn);
+    host_.repaintAll();
+}
+
+bool Session::paintFull()
+{
+    if (!screen_ || !world_.holds)
+        return false;
+    ::paintFull(world_, *screen_, art_);
+    showFrameRate({world_.client});
+    return true;
+}
+
+// A new picture was drawn: it counts as a frame, and the display is drawn again where the picture covered it.
+void Session::showFrameRate(const std::vector<Rect>& changed)
+{
+    if (!frameRate_)
+        return;
+    frameRate_->countFrame();
+    const Rect area = frameRateArea(world_.client);
+    for (const Rect& r : changed)
+        if (!isEmptyRect(intersectRects(r, area))) {
+            drawFrameRate(*screen_, world_.client, lastRate_);
+            return;
+        }
+}
+
+void Session::updateFrameRate()
+{
+    lastRate_ = frameRate_->read();
+    if (!screen_)
+        return;
+    drawFrameRate(*screen_, world_.client, lastRate_);
+    host_.show({frameRateArea(world_.client)});
+}
+
+// A tick that finds the last turn still animating is dropped: ticks never pile up.
+void Session::tick()
+{
+    if (turn_.running() || !screen_)
+        return;
+    ++turnNumber_;
+    if (!turn_.begin(world_, art_, *screen_))
+        return;
+    nextFrame();
+    host_.startTimer(SessionTimer::Frame, kFrameMilliseconds);
+}
+
+void Session::nextFrame()
+{
+    if (!turn_.running()) {
+        host_.stopTimer(SessionTimer::Frame);
+        return;
+    }
+    std::vector<Rect> changed;
+    turn_.drawNextFrame(world_, art_, *screen_, changed);
+    showFrameRate(changed);
+    host_.show(changed);
+    if (!turn_.allFramesDrawn())
+        return;
+    host_.stopTimer(SessionTimer::Frame);
+    const TurnMove move = turn_.move();
+    const TurnResult result = turn_.finish(world_);
+    if (settings_.trace)
+        settings_.trace->writeAfterTurn(world_, turnNumber_, move, result);
+    if (!traceHolds())
+        return;
+    if (result.outcome == Outcome::Restart)
+        followNewRoute();
+}
+
+bool Session::endsTheSaver(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputKind::Key:
+    case InputKind::Button:
+    case InputKind::Wheel:
+        return true;
+    case InputKind::PointerAt:
+        // The first place seen is where the pointer rests; only a real move away from it counts.
+        if (!pointerSeen_) {
+            pointerSeen_ = true;
+            pointerX_ = event.x;
+            pointerY_ = event.y;
+            return false;
+        }
+        return std::abs(event.x - pointerX_) > kPointerSlack || std::abs(event.y - pointerY_) > kPointerSlack;
+    case InputKind::Activated:
+        activated_ = true;
+        return false;
+    case InputKind::Deactivated:
+        // Losing the activation counts only once the saver has had it.
+        return activated_;
+    }
+    return false;
+}

@@ -1,0 +1,138 @@
+// The saver session: one screen's climb as a screen saver runs it, whatever shows it. It owns the World, the art,
+// the screen surface, the animated turn, the turn counter, the trace and the frame-rate box, and it holds the
+// rules every front end follows alike:
+//   - a turn starts every second; a tick that finds the last turn still animating is dropped, never queued;
+//   - a turn's ten frames are drawn 50 ms apart, one per timer event, so that input is answered between frames;
+//   - a size change counts once it has settled for 250 ms, and then a new route starts from a clean state;
+//   - a key, a button, the wheel, a pointer moved more than four pixels from where it was first seen (along
+//     either axis), or losing the activation it had, ends a saver that closes on input.
+// A platform hosts it through SessionHost: it gives it timers, a screen surface and a way to show pixels, and it
+// passes on the timer events, the size changes and the input.
+#pragma once
+
+#include "render/animation.h"
+#include "render/art.h"
+#include "render/fps.h"
+#include "runner/framerate.h"
+#include "runner/trace.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The timers of a session; a host keeps one of each.
+enum class SessionTimer { Turn, Frame, Settle, FrameRate };
+
+inline constexpr int32_t kTurnMilliseconds = 1000;
+inline constexpr int32_t kFrameMilliseconds = 50;
+// A size change counts once the size has stayed the same this long.
+inline constexpr int32_t kSettleMilliseconds = 250;
+inline constexpr int32_t kFrameRateMilliseconds = 1000;
+// A pointer that moves no further than this from where it was first seen, along either axis, is jitter.
+inline constexpr int32_t kPointerSlack = 4;
+
+// Input as a saver that closes on input sees it.
+enum class InputKind { Key, Button, Wheel, PointerAt, Activated, Deactivated };
+struct InputEvent {
+    InputKind kind;
+    // Where the pointer is, in screen pixels, for PointerAt.
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The platform's side of a session. Every call comes from the session, on the thread that runs it, from inside
+// one of the session's own calls; none may call back into the session before it returns, except repaintAll.
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+
+    // Called when a route starts on a new size (create, a settled resize): the screen surface for the client
+    // rectangle `client` at pixelRatio device pixels per client pixel, of the platform's kind, black. Null, or
+    // one whose area is empty, when it cannot be made.
+    virtual std::unique_ptr<Surface> makeScreen(Rect client, double pixelRatio) = 0;
+    // Starts the timer (restarting it if it runs) so that the host calls Session::timerFired(which) every
+    // `milliseconds` until stopTimer; the Settle timer fires once. Events of a timer never pile up: one that is
+    // late is delivered once.
+    virtual void startTimer(SessionTimer which, int32_t milliseconds) = 0;
+    // Stops the timer; nothing happens if it is not running.
+    virtual void stopTimer(SessionTimer which) = 0;
+    // These rectangles of the screen (client pixels) have new pixels: copy them to the display, without waiting.
+    virtual void show(const std::vector<Rect>& areas) = 0;
+    // A new wall: call Session::paintFull now or when the window system next asks for a full repaint (as Windows'
+    // erase-background does), then show the whole screen.
+    virtual void repaintAll() = 0;
+    // The session cannot go on and has said why in one line; it has stopped. End the program with `status` once
+    // control is back in the event loop.
+    virtual void end(int status) = 0;
+};
+
+// What a session is started with.
+struct SessionSettings {
+    // Where route starts read the settings and the seed.
+    RouteSource* routeSource = nullptr;
+    // The trace, or none.
+    TraceWriter* trace = nullptr;
+    // The frame rate and CPU load shown over the picture, updated every second.
+    bool showFrameRate = false;
+};
+
+class Session {
+public:
+    Session(SessionHost& host, const SessionSettings& settings, Art art);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Window creation: the first route on a client rectangle of width by height client pixels. False when the
+    // screen or the route could not be made; the session has then said why and asked the host to end (status 1).
+    bool create(int32_t width, int32_t height, double pixelRatio);
+    // The client rectangle is changing: once it has kept one size for a moment, the route restarts on it.
+    void sizeChanged(int32_t width, int32_t height, double pixelRatio);
+    // A settled change of the client rectangle: the route restarts on the new one, from a clean state.
+    void resize(int32_t width, int32_t height, double pixelRatio);
+    // The host's timer `which` has fired.
+    void timerFired(SessionTimer which);
+    // The whole scene with the climber and the gauges, painted into the screen; false when there is no route.
+    bool paintFull();
+    // Window destruction: the route ends and the timers stop.
+    void destroy();
+
+    // Whether this input ends a saver that closes on input (full screen; never a preview or an ordinary window).
+    bool endsTheSaver(const InputEvent& event);
+
+    // What the screen shows now, or null before the first route and after a failure.
+    const Surface* screen() const { return screen_.get(); }
+    const World& world() const { return world_; }
+    bool turnRunning() const { return turn_.running(); }
+    bool failed() const { return failed_; }
+
+private:
+    bool makeScreen(int32_t width, int32_t height, double pixelRatio);
+    bool traceHolds();
+    void fail(const std::string& message);
+    void tick();
+    void nextFrame();
+    void followNewRoute();
+    void showFrameRate(const std::vector<Rect>& changed);
+    void updateFrameRate();
+
+    SessionHost& host_;
+    SessionSettings settings_;
+    World world_;
+    Art art_;
+    std::unique_ptr<Surface> screen_;
+    TurnAnimation turn_;
+    int64_t turnNumber_ = 0;
+    int32_t pendingWidth_ = 0;
+    int32_t pendingHeight_ = 0;
+    double pendingRatio_ = 1.0;
+    // Only with the frame-rate display; without it nothing of it runs.
+    std::unique_ptr<FrameRateMeter> frameRate_;
+    FrameRate lastRate_;
+    bool failed_ = false;
+    // The input rule's memory: where the pointer was first seen, and whether the saver had the activation.
+    bool pointerSeen_ = false;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    bool activated_ = false;
+};

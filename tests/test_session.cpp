@@ -1,0 +1,283 @@
+// The saver session on a host of the test's own, with no toolkit and no window: its timers, the dropped tick,
+// a resize in every state a turn leaves behind, failures, and the one input rule of every front end.
+#include "printers.h"
+#include "route_fixture.h"
+#include "runner/session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// A surface that draws nothing: the session's bookkeeping is what these tests look at.
+class BlankSurface final : public Surface {
+public:
+    explicit BlankSurface(Rect area, double ratio = 1.0) : area_(area), ratio_(ratio), clip_(area) {}
+    Rect area() const override { return area_; }
+    double pixelRatio() const override { return ratio_; }
+    std::unique_ptr<Surface> makeOffscreen(Rect area) const override
+    {
+        return std::make_unique<BlankSurface>(area, ratio_);
+    }
+    Pen selectPen(const Pen& pen) override { return std::exchange(pen_, pen); }
+    Brush selectBrush(const Brush& brush) override { return std::exchange(brush_, brush); }
+    void ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+    void polygon(const Point (&)[4]) override {}
+    void bezier(Point, Point, Point, Point) override {}
+    void moveTo(Point) override {}
+    void lineTo(Point) override {}
+    void setPixel(Point, uint32_t) override {}
+    void fillRect(const Rect&, uint32_t) override {}
+    void drawPicture(Point, const Picture&) override {}
+    void copyPicture(Point, const Picture&, const Rect&) override {}
+    void copyFrom(const Surface&, const Rect&, Point) override {}
+    void text(Point, const std::string&, uint32_t, int32_t) override {}
+    void setClip(const Rect& r) override { clip_ = intersectRects(r, area_); }
+    void clearClip() override { clip_ = area_; }
+    Rect clipBox() const override { return clip_; }
+
+private:
+    Rect area_;
+    double ratio_;
+    Pen pen_;
+    Brush brush_;
+    Rect clip_;
+};
+
+// A host that keeps what the session asked of it, and fires the timers when the test says.
+struct FakeHost : SessionHost {
+    std::map<SessionTimer, int32_t> running;  // timer -> period
+    std::vector<Rect> shown;
+    int32_t repaints = 0;
+    std::optional<int> endedWith;
+    bool noMemory = false;
+    Session* session = nullptr;
+
+    std::unique_ptr<Surface> makeScreen(Rect client, double ratio) override
+    {
+        return noMemory ? nullptr : std::make_unique<BlankSurface>(client, ratio);
+    }
+    void startTimer(SessionTimer which, int32_t milliseconds) override { running[which] = milliseconds; }
+    void stopTimer(SessionTimer which) override { running.erase(which); }
+    void show(const std::vector<Rect>& areas) override { shown.insert(shown.end(), areas.begin(), areas.end()); }
+    void repaintAll() override
+    {
+        ++repaints;
+        session->paintFull();
+    }
+    void end(int status) override { endedWith = status; }
+
+    bool runs(SessionTimer which) const { return running.count(which) != 0; }
+    // Fires a running timer as the host's event loop would; a one-shot timer stops.
+    void fire(SessionTimer which)
+    {
+        ASSERT_TRUE(runs(which));
+        if (which == SessionTimer::Settle)
+            running.erase(which);
+        session->timerFired(which);
+    }
+    // One whole turn: the tick, then the frame timer until it stops.
+    void playTurn()
+    {
+        fire(SessionTimer::Turn);
+        for (int frame = 0; frame < 20 && runs(SessionTimer::Frame); ++frame)
+            fire(SessionTimer::Frame);
+        ASSERT_FALSE(runs(SessionTimer::Frame));
+    }
+};
+
+struct SessionFixture {
+    TestRouteSource source;
+    FakeHost host;
+    Session session;
+
+    explicit SessionFixture(int64_t seed = 11, bool frameRate = false)
+        : session(host, {&source, nullptr, frameRate}, Art{})
+    {
+        source.seed = seed;
+        host.session = &session;
+    }
+};
+
+TEST(Session, CreateStartsTheTurnTimerAndPaintsTheWall)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    EXPECT_EQ(f.host.running, (std::map<SessionTimer, int32_t>{{SessionTimer::Turn, 1000}}));
+    EXPECT_EQ(f.host.repaints, 1);
+    EXPECT_EQ(f.session.world().client, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(f.session.world().routeNumber, 1);
+
+    SessionFixture withRate(11, true);
+    ASSERT_TRUE(withRate.session.create(800, 600, 1.0));
+    EXPECT_EQ(withRate.host.running[SessionTimer::FrameRate], 1000);
+}
+
+TEST(Session, ATurnIsTenFramesFiftyMillisecondsApartAndATickMeanwhileIsDropped)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.host.fire(SessionTimer::Turn);
+    ASSERT_TRUE(f.session.turnRunning());
+    EXPECT_EQ(f.host.running[SessionTimer::Frame], 50);
+    const int32_t staminaAtStart = f.session.world().stamina;
+    // Ticks while the turn animates change nothing: no second turn starts, none is queued.
+    f.host.fire(SessionTimer::Turn);
+    f.host.fire(SessionTimer::Turn);
+    int32_t frames = 1;  // the tick drew the first frame itself
+    while (f.host.runs(SessionTimer::Frame)) {
+        f.host.fire(SessionTimer::Frame);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_FALSE(f.session.turnRunning());
+    EXPECT_LT(f.session.world().stamina, staminaAtStart) << "one turn's strain was charged";
+    EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
+    EXPECT_FALSE(f.host.shown.empty());
+}
+
+// A resize is waited out, then starts a fresh wall on the new size, whatever the turn before left behind and
+// whether a turn is animating.
+struct ResizeCase : NamedRow {
+    bool (*leftBehind)(const World&);
+    bool duringATurn;
+};
+
+class SessionResizeTest : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(1024, 768, 1.0));
+    int32_t turns = 0;
+    while (!GetParam().leftBehind(f.session.world())) {
+        ASSERT_LT(++turns, 3000) << "no turn left that state behind";
+        ASSERT_NO_FATAL_FAILURE(f.host.playTurn());
+    }
+    if (GetParam().duringATurn)
+        f.host.fire(SessionTimer::Turn);
+    const int32_t routes = f.session.world().routeNumber;
+
+    f.session.sizeChanged(700, 500, 1.0);
+    f.session.sizeChanged(640, 480, 1.0);
+    EXPECT_EQ(f.host.running[SessionTimer::Settle], 250);
+    EXPECT_EQ(f.session.world().routeNumber, routes) << "nothing changes before the size settles";
+    const int32_t repaints = f.host.repaints;
+    f.host.fire(SessionTimer::Settle);
+
+    const World& w = f.session.world();
+    EXPECT_EQ(w.client, (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(f.session.screen()->area(), (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(w.routeNumber, routes + 1);
+    EXPECT_EQ(f.host.repaints, repaints + 1);
+    EXPECT_FALSE(f.session.turnRunning());
+    EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
+    EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
+    EXPECT_EQ(w.clipHand, 0);
+    EXPECT_EQ(w.cleanPending, 0);
+    EXPECT_EQ(w.clippedLastTurn, 0);
+    EXPECT_EQ(w.mustRest, 0);
+    EXPECT_EQ(w.seconding, 0);
+    EXPECT_EQ(w.anchorCount, 1);
+    ASSERT_NO_FATAL_FAILURE(f.host.playTurn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SessionResizeTest,
+    testing::Values(ResizeCase{"fresh", [](const World&) { return true; }, false},
+                    ResizeCase{"midTurn", [](const World&) { return true; }, true},
+                    ResizeCase{"clipInHand", [](const World& w) { return w.clipHand != 0; }, false},
+                    ResizeCase{"cleaningReach", [](const World& w) { return w.cleanPending != 0; }, false},
+                    ResizeCase{"mustRest", [](const World& w) { return w.mustRest != 0; }, false},
+                    ResizeCase{"seconding", [](const World& w) { return w.seconding != 0; }, true}),
+    rowName);
+
+TEST(Session, ASizeThatDoesNotChangeRestartsNothing)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.session.sizeChanged(800, 600, 1.0);
+    f.host.fire(SessionTimer::Settle);
+    EXPECT_EQ(f.session.world().routeNumber, 1);
+}
+
+TEST(Session, AScreenTooLargeOrOutOfMemoryEndsItWithStatusOne)
+{
+    for (const auto& [width, height, ratio, noMemory] :
+         {std::tuple{16385, 10, 1.0, false}, std::tuple{10000, 10, 2.0, false}, std::tuple{640, 480, 1.0, true}}) {
+        SessionFixture f;
+        f.host.noMemory = noMemory;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(f.session.create(width, height, ratio));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(f.host.endedWith, 1) << width << "x" << height;
+        EXPECT_TRUE(f.host.running.empty());
+        EXPECT_EQ(said.rfind("vellomar: ", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    // Growing past the limit later ends it the same way.
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(640, 480, 1.0));
+    testing::internal::CaptureStderr();
+    f.session.resize(20000, 300, 1.0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("too large to draw in: 20000x300 pixels"), std::string::npos);
+    EXPECT_EQ(f.host.endedWith, 1);
+    EXPECT_TRUE(f.host.running.empty());
+}
+
+TEST(Session, DestroyStopsEverything)
+{
+    SessionFixture f(11, true);
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.host.fire(SessionTimer::Turn);
+    f.session.sizeChanged(100, 100, 1.0);
+    f.session.destroy();
+    EXPECT_TRUE(f.host.running.empty());
+    EXPECT_FALSE(f.session.turnRunning());
+    EXPECT_FALSE(f.session.world().holds);
+}
+
+// The one rule of what input ends a saver, on every front end.
+struct InputCase : NamedRow {
+    std::vector<InputEvent> events;
+    bool ends;  // whether the last event ends the saver
+};
+
+class InputRuleTest : public testing::TestWithParam<InputCase> {};
+
+TEST_P(InputRuleTest, EndsOnRealInputOnly)
+{
+    SessionFixture f;
+    const std::vector<InputEvent>& events = GetParam().events;
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        ASSERT_FALSE(f.session.endsTheSaver(events[i])) << "event " << i;
+    EXPECT_EQ(f.session.endsTheSaver(events.back()), GetParam().ends);
+}
+
+constexpr InputEvent at(int32_t x, int32_t y)
+{
+    return {InputKind::PointerAt, x, y};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputRuleTest,
+    testing::Values(
+        InputCase{"key", {{InputKind::Key}}, true}, InputCase{"button", {{InputKind::Button}}, true},
+        InputCase{"wheel", {{InputKind::Wheel}}, true},
+        InputCase{"firstPlaceSeen", {at(500, 500)}, false},
+        InputCase{"jitterOfFourPixels", {at(500, 500), at(504, 500), at(500, 496), at(504, 504)}, false},
+        InputCase{"diagonalWithinSlack", {at(500, 500), at(503, 503)}, false},
+        InputCase{"fivePixelsAcross", {at(500, 500), at(505, 500)}, true},
+        InputCase{"fivePixelsUp", {at(500, 500), at(500, 495)}, true},
+        InputCase{"creepingStillCountsFromTheFirstPlace", {at(500, 500), at(503, 500), at(505, 500)}, true},
+        InputCase{"deactivatedBeforeActive", {{InputKind::Deactivated}}, false},
+        InputCase{"deactivatedAfterActive", {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
+    rowName);
+
+} // namespace
