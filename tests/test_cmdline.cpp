@@ -92,6 +92,43 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgsCase{{"--config", "--size", "4"}, false, Mode::Window},
                     ArgsCase{{"--fps=1"}, false, Mode::Window}));
 
+// Each front end takes its own options of the one table, and its --help lists those and no other.
+TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
+{
+    struct Row {
+        const char* option;
+        bool linux, windows;
+    };
+    const Row rows[] = {{"--window", true, false},      {"--fullscreen", true, false}, {"--root", true, false},
+                        {"--config", true, false},      {"--fps", true, false},        {"--settings", true, false},
+                        {"--frames", true, false},      {"--window-id", true, false},  {"--headless", true, true},
+                        {"--trace", true, true},        {"--seed", true, true},        {"--size", true, true},
+                        {"--holdspacing", true, true},  {"--turns", true, true},       {"--geometry", true, true}};
+    for (const Row& row : rows)
+        for (const Platform platform : {Platform::Linux, Platform::Windows}) {
+            const bool taken = platform == Platform::Linux ? row.linux : row.windows;
+            const std::string help = usageText(platform);
+            EXPECT_EQ(help.find(std::string(row.option) + " ") != std::string::npos, taken) << row.option;
+            std::vector<std::string> args = {"--headless"};
+            const std::string option = row.option;
+            if (option == "--window-id")
+                args = {option, "7"};
+            else if (option == "--frames" || option == "--turns" || option == "--geometry")
+                args.insert(args.end(), {option, option == "--geometry" ? "10x10" : "5"});
+            else if (option == "--settings" || option == "--trace" || option == "--seed")
+                args.insert(args.end(), {option, "5"});
+            else if (option == "--size" || option == "--holdspacing")
+                args = {option, "5"};
+            else
+                args = {option};
+            Options options;
+            std::string error;
+            EXPECT_EQ(parseCommandLine(args, options, error, platform), taken) << row.option << ": " << error;
+            if (!taken)
+                EXPECT_NE(error.find("not available on Windows"), std::string::npos) << error;
+        }
+}
+
 // Every malformed or out-of-range value of --size or --holdspacing is refused with a line naming the option.
 struct BadValueCase {
     const char* option;

@@ -70,12 +70,10 @@ int runOptions(const std::vector<std::string>& args)
     takeOverSignals(requestStop);
     Options options;
     std::string error;
-    if (!parseCommandLine(args, options, error))
+    if (!parseCommandLine(args, options, error, Platform::Windows))
         return refuse(error);
     if (options.mode == Mode::Help) {
-        std::fputs(usageText().c_str(), stdout);
-        std::fputs("On Windows: vellomar.scr /s (full screen), /p HWND (preview in that window), /c (settings).\n",
-                   stdout);
+        std::fputs(usageText(Platform::Windows).c_str(), stdout);
         return 0;
     }
     if (options.mode == Mode::Version) {
@@ -83,20 +81,14 @@ int runOptions(const std::vector<std::string>& args)
         return 0;
     }
     if (options.mode != Mode::Headless)
-        return refuse("on Windows the saver runs with /s, /p HWND or /c; of the long options only --headless, "
-                      "--help and --version");
-    if (!options.settingsFile.empty())
-        return refuse("--settings is not used on Windows: the settings are in the registry, "
-                      "HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar");
-    if (!options.framesDir.empty())
-        return refuse("--frames is not available on Windows");
+        return refuse("the long options run the saver headless: give --headless (see --help)");
     // The trace's lines end in a line feed alone, as on every platform, also on standard output.
     if (options.traceFile == "-")
         _setmode(_fileno(stdout), _O_BINARY);
     TraceWriter trace;
     if (!options.traceFile.empty() && trace.open(options.traceFile, error) != TraceOpening::Ready)
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
-    RegistryRouteSource routeSource(options.seed);
+    RegistryRouteSource routeSource(options.seed, options.size, options.holdSpacing);
     RunSummary summary;
     const int status = runHeadless(options, routeSource, trace, nullptr, summary);
     if (status == 0)

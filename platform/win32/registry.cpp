@@ -60,6 +60,14 @@ StoredSettings readRegistrySettings()
     return settings;
 }
 
+StoredSettings RegistryRouteSource::readSettings()
+{
+    StoredSettings settings = readRegistrySettings();
+    settings.size = size_.value_or(settings.size);
+    settings.holdSpacing = holdSpacing_.value_or(settings.holdSpacing);
+    return settings;
+}
+
 int32_t RegistryRouteSource::routeSeed(int32_t routeNumber)
 {
     return routeSeedFromOption(seed_, routeNumber);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 // The per-user key, opened for reading and writing and created empty when missing; null when it cannot be.
 HKEY openSettingsKey();
 
@@ -22,14 +24,20 @@ bool writeSetting(HKEY key, const char* name, int32_t value);
 // All eleven values of the key, each missing or unreadable one taking its default.
 StoredSettings readRegistrySettings();
 
-// Where the saver's routes come from on Windows: the registry, read at every route start, and the seed option
-// (else the clock).
+// Where the saver's routes come from on Windows: the registry, read at every route start (the --size and
+// --holdspacing options standing in for its values when given), and the seed option (else the clock).
 class RegistryRouteSource : public RouteSource {
 public:
-    explicit RegistryRouteSource(int64_t seed) : seed_(seed) {}
-    StoredSettings readSettings() override { return readRegistrySettings(); }
+    explicit RegistryRouteSource(int64_t seed, std::optional<int32_t> size = {},
+                                 std::optional<int32_t> holdSpacing = {})
+        : seed_(seed), size_(size), holdSpacing_(holdSpacing)
+    {
+    }
+    StoredSettings readSettings() override;
     int32_t routeSeed(int32_t routeNumber) override;
 
 private:
     int64_t seed_;
+    std::optional<int32_t> size_;
+    std::optional<int32_t> holdSpacing_;
 };

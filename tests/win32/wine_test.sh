@@ -125,6 +125,25 @@ trace)
   # The stored values the route record reports: a text size takes 5, a hold spacing of 99 is held to 7.
   grep -q '"size":5,"holdspacing":7' "$work/windows.jsonl" ||
     fail "a size stored as text or a hold spacing out of range was not read as 5 and 7"
+  # --size and --holdspacing stand in for the stored values, as on Linux.
+  args=(--headless --seed 31999 --geometry 2560x1440 --size 6 --holdspacing 4 --turns 5)
+  "$linux" "${args[@]}" --settings "$work/settings.conf" --trace "$work/linux.jsonl" >/dev/null
+  wine "$program" "${args[@]}" --trace "$(winepath -w "$work/windows.jsonl")" >"$work/out" 2>&1 ||
+    fail "--size and --holdspacing: the Windows run failed: $(cat "$work/out")"
+  grep -q '"size":6,"holdspacing":4' "$work/windows.jsonl" && cmp -s "$work/linux.jsonl" "$work/windows.jsonl" ||
+    fail "--size 6 --holdspacing 4 on Windows: $(head -c 200 "$work/windows.jsonl")"
+  # --help lists what the Windows saver takes, and nothing it refuses.
+  wine "$program" --help >"$work/help" 2>&1 || fail "--help failed: $(cat "$work/help")"
+  for taken in /s /p /c --headless --trace --size --holdspacing --turns --geometry; do
+    grep -q -- "$taken" "$work/help" || fail "--help does not list $taken"
+  done
+  for refused in --window --fullscreen --window-id --root --config --settings --frames --fps; do
+    if grep -q -- "$refused\b" "$work/help"; then fail "--help lists $refused, which Windows refuses"; fi
+    wine "$program" "$refused" >"$work/out" 2>&1
+    status=$?
+    [ "$status" = 2 ] && grep -q "is not available on Windows" "$work/out" ||
+      fail "$refused on Windows: status $status: $(cat "$work/out")"
+  done
   ;;
 
 saver)
