@@ -23,9 +23,20 @@ bool standardStreamWasClosed(int fd);
 // fails the write that met it (EPIPE, EFBIG) instead of ending the program.
 void takeOverSignals(void (*onStop)(int signal));
 
-// Called when the trace is named, before anything is created: why a file could not be created or written at
-// path, found without creating or changing anything; empty when it can be.
-std::string whyNotWritable(const std::string& path);
+// What may stand at a path that is written: a plain file only (the settings), or also a device or a pipe (the
+// trace).
+enum class FileKind { PlainOnly, AnyKind };
+// Whether the folders above a file that are missing are made when it is written (the settings) or must be there
+// (the trace).
+enum class MissingFolders { Made, Refused };
+
+// Called before a file is created or replaced (the trace when it is named, the settings when the dialog saves):
+// why it could not be written at path, in a few words for a message ("it is a directory", "permission denied",
+// "the folder cannot be created: ..."), found without creating or changing anything; empty when it can be.
+std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolders folders);
+// Called for a message about a file: an error number in a few words ("permission denied", "the disk is full",
+// else the system's own text, starting in lower case).
+std::string errorText(int error);
 
 // Called at the trace's first record (and at once for a FIFO): creates or empties the file for writing bytes as
 // they are, never waiting on it: a FIFO that no program reads is refused with ENXIO. The descriptor, or -1.

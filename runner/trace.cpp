@@ -110,7 +110,7 @@ const char* outcomeName(Outcome o)
 TraceOpening TraceWriter::open(const std::string& path, std::string& reason)
 {
     reason = path == "-" ? (standardStreamWasClosed(kStandardOutput) ? std::strerror(EBADF) : "")
-                         : whyNotWritable(path);
+                         : whyNotWritable(path, FileKind::AnyKind, MissingFolders::Refused);
     if (!reason.empty())
         return TraceOpening::Unwritable;
     if (path != "-" && namesFifo(path)) {

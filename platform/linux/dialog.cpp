@@ -1,6 +1,7 @@
 #include "platform/linux/dialog.h"
 
 #include "platform/linux/store.h"
+#include "runner/fileops.h"
 
 #include "resources/art.h"
 #include "resources/catalogue.h"
@@ -195,44 +196,9 @@ QIcon saverIcon()
     return icon.isNull() ? drawnIcon() : icon;
 }
 
-// The folder that holds a path ("." for a bare name).
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 QString shownPath(const std::string& path)
 {
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
-}
-
-// Why the settings file cannot be written, when the file system tells. The path is the bytes the user gave.
-std::optional<QString> unwritableReason(const std::string& path)
-{
-    struct stat info {};
-    const bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode))
-        return QStringLiteral("it is a directory");
-    if (exists && !S_ISREG(info.st_mode))
-        return QStringLiteral("it is not a regular file");
-
-    // Find the nearest part of the folder path that exists: it must be a folder that we may write into.
-    std::string folder = folderOf(path);
-    bool folderMissing = false;
-    while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/" && folder != ".") {
-        folderMissing = true;
-        folder = folderOf(folder);
-    }
-    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-        return QStringLiteral("the folder cannot be created, since %1 is not a folder").arg(shownPath(folder));
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        const QString why = errnoText(errno);
-        return folderMissing ? QStringLiteral("the folder cannot be created: %1").arg(why) : why;
-    }
-    if (exists && ::access(path.c_str(), W_OK) != 0)
-        return errnoText(errno);
-    return std::nullopt;
 }
 
 // Qt's colour dialog writes the custom colours into the user's Qt settings when it is destroyed, and every
@@ -504,8 +470,9 @@ void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 
 bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
 {
-    if (const std::optional<QString> cause = unwritableReason(settingsStorePath(settingsFile_))) {
-        reason = *cause;
+    const std::string cause = whyNotWritable(settingsStorePath(settingsFile_), FileKind::PlainOnly, MissingFolders::Made);
+    if (!cause.empty()) {
+        reason = QFile::decodeName(QByteArray::fromStdString(cause));
         return false;
     }
     std::vector<SettingValue> values = {{kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},

@@ -34,23 +34,67 @@ bool standardStreamWasClosed(int fd)
     return fd >= 0 && fd < 3 && closedAtStart[fd];
 }
 
-std::string whyNotWritable(const std::string& path)
+std::string errorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
+}
+
+namespace {
+
+// The folder that holds a path ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolders folders)
 {
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return std::strerror(EISDIR);
-        return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return "it is a directory";
+    if (exists && kind == FileKind::PlainOnly && !S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (exists)
+        return access(path.c_str(), W_OK) == 0 ? "" : errorText(errno);
+
+    // The nearest part of the folder path that exists must be a folder that we may write into.
+    std::string folder = folderOf(path);
+    bool folderMissing = false;
+    while (stat(folder.c_str(), &info) != 0 && errno == ENOENT && folder != "/" && folder != ".") {
+        if (folders == MissingFolders::Refused)
+            return "its folder '" + folder + "' does not exist";
+        folderMissing = true;
+        folder = folderOf(folder);
     }
-    if (errno != ENOENT)
-        return std::strerror(errno);
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (stat(folder.c_str(), &info) != 0)
-        return std::strerror(errno);
+        return errorText(errno);
     if (!S_ISDIR(info.st_mode))
-        return std::strerror(ENOTDIR);
-    return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+        return folders == MissingFolders::Made ? "the folder cannot be created, since '" + folder + "' is not a folder"
+                                               : "'" + folder + "' is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        const std::string why = errorText(errno);
+        return folderMissing ? "the folder cannot be created: " + why : why;
+    }
+    return "";
 }
 
 int openOutputFile(const std::string& path)

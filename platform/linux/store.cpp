@@ -1,5 +1,7 @@
 #include "platform/linux/store.h"
 
+#include "runner/fileops.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -301,26 +303,6 @@ QString settingsStoreLocation(const std::string& file)
     return QFile::decodeName(QByteArray::fromStdString(settingsStorePath(file)));
 }
 
-QString errnoText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permission denied");
-    case EROFS:
-        return QStringLiteral("the file system is read-only");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("the disk is full");
-    default: {
-        QString text = QString::fromLocal8Bit(std::strerror(error));
-        if (!text.isEmpty())
-            text[0] = text[0].toLower();
-        return text;
-    }
-    }
-}
-
 namespace {
 
 // An earlier save's temporary lives at most this long; an older one was left by a save that was cut short.
@@ -446,7 +428,7 @@ bool writeStoredSettings(const std::string& file, const std::vector<SettingValue
         return false;
     }
     if (const int error = replaceFile(path, written.readAll())) {
-        reason = errnoText(error);
+        reason = QString::fromStdString(errorText(error));
         return false;
     }
     return true;

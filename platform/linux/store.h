@@ -33,11 +33,8 @@ struct SettingValue {
 // Stores the values as decimal numbers in the settings file (the given one, or the per-user store), every other
 // line kept as the toolkit keeps it. The new file is written whole beside the old one under a name nobody else
 // can have taken, then renamed over it: a reader sees the old or the new file, never part of one. Temporaries
-// of earlier saves that were cut short are removed. False with the reason (as errnoText words it).
+// of earlier saves that were cut short are removed. False with the reason, in errorText's words.
 bool writeStoredSettings(const std::string& file, const std::vector<SettingValue>& values, QString& reason);
-
-// An error number as a short phrase for a message: "permission denied", "the disk is full", ...
-QString errnoText(int error);
 
 // The stored value, or the default when it is missing or not a 32-bit number.
 int32_t readSetting(QSettings* store, const char* name, int32_t defaultValue);

@@ -20,21 +20,42 @@ bool standardStreamWasClosed(int)
     return false;
 }
 
-std::string whyNotWritable(const std::string& path)
+std::string errorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+        return "the disk is full";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
+}
+
+std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolders folders)
 {
     struct _stat64 info {};
     if (_stat64(path.c_str(), &info) == 0) {
         if (info.st_mode & _S_IFDIR)
-            return std::strerror(EISDIR);
-        return _access(path.c_str(), 2) == 0 ? "" : std::strerror(errno);
+            return "it is a directory";
+        if (kind == FileKind::PlainOnly && !(info.st_mode & _S_IFREG))
+            return "it is not a regular file";
+        return _access(path.c_str(), 2) == 0 ? "" : errorText(errno);
     }
     if (errno != ENOENT)
-        return std::strerror(errno);
+        return errorText(errno);
     const size_t slash = path.find_last_of("/\\");
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
     if (_stat64(folder.c_str(), &info) != 0)
-        return std::strerror(errno);
-    return (info.st_mode & _S_IFDIR) ? "" : std::strerror(ENOTDIR);
+        return folders == MissingFolders::Refused ? "its folder '" + folder + "' does not exist" : "";
+    return (info.st_mode & _S_IFDIR) ? "" : "'" + folder + "' is not a folder";
 }
 
 int openOutputFile(const std::string& path)
