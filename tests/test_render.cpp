@@ -11,6 +11,7 @@
 #include "render/scene.h"
 #include "wall/route.h"
 #include "route_fixture.h"
+#include "surface_contract.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,53 +74,32 @@ Pose climberPose(const World& world)
     return pose;
 }
 
-TEST(Surface, BoxesExcludeTheirRightAndBottomEdges)
+// The surface's contract, as every platform's surface keeps it (tests/surface_contract.h), on the Qt surface.
+struct QtKit {
+    static std::unique_ptr<Surface> make(Rect area) { return std::make_unique<QtSurface>(area); }
+    static uint32_t pixel(const Surface& s, Point p) { return pixelAt(static_cast<const QtSurface&>(s), p) & 0xFFFFFF; }
+    static PictureRef square(int32_t size, uint32_t argb, int32_t border)
+    {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        for (int32_t y = border; y < size - border; ++y)
+            for (int32_t x = border; x < size - border; ++x)
+                image.setPixel(x, y, argb);
+        return qtPicture(image);
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, SurfaceContract, QtKit);
+
+// Beyond the contract, the Qt surface centres a ball on its pixel.
+TEST(Surface, BallsAreCentredOnTheirPixel)
 {
     QtSurface s({0, 0, 64, 64});
     s.fillRect({0, 0, 64, 64}, 0);
     s.selectPen(kNullPen);
     s.selectBrush({0xFFFFFF, true});
-    s.rectangle(10, 10, 20, 20);
-    EXPECT_EQ(pixelAt(s, {10, 10}), rgbOf(0xFFFFFF));
-    EXPECT_EQ(pixelAt(s, {19, 19}), rgbOf(0xFFFFFF));
-    EXPECT_EQ(pixelAt(s, {20, 15}), rgbOf(0));
-    EXPECT_EQ(pixelAt(s, {15, 20}), rgbOf(0));
-    s.ellipse(30, 30, 41, 41);  // a ball of radius 5 at (35, 35)
-    EXPECT_EQ(pixelAt(s, {35, 35}), rgbOf(0xFFFFFF));
-    EXPECT_EQ(pixelAt(s, {30, 35}) & 0xFFFFFF, pixelAt(s, {40, 35}) & 0xFFFFFF) << "centred on the pixel";
-    EXPECT_EQ(pixelAt(s, {42, 35}), rgbOf(0));
-}
-
-TEST(Surface, NothingIsDrawnOutsideTheClipOrTheSurface)
-{
-    QtSurface s({100, 50, 200, 150});
-    s.fillRect({0, 0, 1000, 1000}, 0x0000FF);
-    s.setClip({120, 70, 140, 90});
-    EXPECT_EQ(s.clipBox(), (Rect{120, 70, 140, 90}));
-    s.fillRect({0, 0, 1000, 1000}, 0x00FF00);
-    s.selectPen({0x00FF00, 2, true});
-    s.moveTo({0, 0});
-    s.lineTo({400, 400});
-    EXPECT_EQ(pixelAt(s, {130, 80}), rgbOf(0x00FF00));
-    for (const Point p : {Point{119, 80}, Point{140, 80}, Point{130, 69}, Point{130, 90}, Point{150, 150 - 1}})
-        EXPECT_EQ(pixelAt(s, p), rgbOf(0x0000FF)) << p.x << "," << p.y;
-    s.setClip({500, 500, 600, 600});  // wholly outside: an empty clip box
-    EXPECT_TRUE(isEmptyRect(s.clipBox()));
-    s.fillRect({0, 0, 1000, 1000}, 0xFFFFFF);
-    EXPECT_EQ(pixelAt(s, {130, 80}), rgbOf(0x00FF00));
-}
-
-TEST(Surface, CopiesOnlyWhatTheSourceHas)
-{
-    QtSurface from({0, 0, 50, 50}), to({0, 0, 100, 100});
-    from.fillRect({0, 0, 50, 50}, 0x00FFFF);
-    to.fillRect({0, 0, 100, 100}, 0);
-    to.copyFrom(from, {-20, -20, 30, 30}, {-20, -20});
-    EXPECT_EQ(pixelAt(to, {0, 0}), rgbOf(0x00FFFF));
-    EXPECT_EQ(pixelAt(to, {29, 29}), rgbOf(0x00FFFF));
-    EXPECT_EQ(pixelAt(to, {30, 30}), rgbOf(0));
-    to.copyFrom(from, {200, 200, 300, 300}, {0, 0});  // nothing there
-    to.copyFrom(from, {10, 10, 10, 40}, {0, 0});      // empty
+    s.ellipse(30, 30, 41, 41);
+    EXPECT_EQ(pixelAt(s, {30, 35}) & 0xFFFFFF, pixelAt(s, {40, 35}) & 0xFFFFFF);
+    EXPECT_EQ(pixelAt(s, {35, 30}) & 0xFFFFFF, pixelAt(s, {35, 40}) & 0xFFFFFF);
 }
 
 TEST(Surface, HighDensityScreensDrawAtFullResolution)
