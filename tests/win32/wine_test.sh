@@ -176,9 +176,14 @@ saver)
   navy=$(count_colour "$work/full.png" '#000080')
   [ "$yellow" -gt 100 ] && [ "$navy" -gt 100 ] ||
     fail "the figures' torso and legs are missing ($yellow yellow, $navy navy pixels)"
+  # Moves of up to four pixels from the first place seen, along either axis, are jitter, as on Linux.
   xdotool mousemove 402 301
-  sleep 2
-  running "$saver" || fail "a mouse jiggle of two pixels ended the saver"
+  sleep 1
+  xdotool mousemove 404 303
+  sleep 1
+  xdotool mousemove 403 304
+  sleep 1
+  running "$saver" || fail "a mouse jiggle of four pixels or less ended the saver"
   xdotool mousemove 600 500
   wait_until 15000 gone "$saver" || fail "/s did not end on a mouse move"
   status_of "$saver" || fail "/s ended with status $? after a mouse move"
@@ -191,6 +196,15 @@ saver)
   sleep 1
   xdotool key space
   wait_until 15000 gone "$saver" || fail "/s did not end on a key"
+
+  # The wheel ends it, like a button.
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window the third time"
+  sleep 2
+  xdotool mousemove 400 300
+  sleep 1
+  xdotool click 4
+  wait_until 15000 gone "$saver" || fail "/s did not end on the wheel"
 
   # /p: the saver's window made inside another program's window, at its size, and ended when it closes. (Wine
   # shows nothing a process draws into another process's window, so its pixels are looked at by win32_tests,
