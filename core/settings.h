@@ -58,12 +58,17 @@ struct StoredSettings {
 StoredSettings defaultSettings();
 
 // What a route start asks of the world outside the simulation: the stored settings, read afresh at every route
-// start, and the seed of the route's generator. The front end provides it; a test fills in its own values.
+// start, and the seed of the route's generator. The front end provides it (the INI store on Linux, the registry
+// on Windows, each with the command line's options); a test fills in its own values.
 class RouteSource {
 public:
     virtual ~RouteSource() = default;
+    // Called by startRoute at every route start, before anything is generated: the eleven values, each one
+    // missing or unreadable taking its default (startRoute holds the size and spacing to their ranges). Never
+    // waits: a store that cannot be read gives the defaults.
     virtual StoredSettings readSettings() = 0;
-    // The seed of route number routeNumber (the first route is 1), 0 to 32766.
+    // Called by startRoute right after readSettings: the seed of route number routeNumber (the first route is
+    // 1), 0 to 32766.
     virtual int32_t routeSeed(int32_t routeNumber) = 0;
 };
 

@@ -40,7 +40,8 @@ class Surface {
 public:
     virtual ~Surface() = default;
 
-    // The part of the client rectangle the surface covers; it is drawn in client coordinates.
+    // Called by the drawing to place things: the part of the client rectangle the surface covers; it is drawn in
+    // client coordinates.
     virtual Rect area() const = 0;
     // Device pixels per client pixel.
     virtual double pixelRatio() const = 0;
@@ -49,11 +50,13 @@ public:
     // drawing on it then does nothing.
     virtual std::unique_ptr<Surface> makeOffscreen(Rect area) const = 0;
 
-    // Selects a pen or brush and returns the one it replaces, to be selected back.
+    // Called by every drawing operation of the figure and the scene before it draws: selects a pen or brush and
+    // returns the one it replaces, which the caller selects back before it returns.
     virtual Pen selectPen(const Pen& pen) = 0;
     virtual Brush selectBrush(const Brush& brush) = 0;
 
-    // The ellipse inscribed in the box whose right and bottom lie one past its last pixel.
+    // The shapes the figure, the holds and the cracks are made of, in the selected pen and brush. The ellipse is
+    // inscribed in the box whose right and bottom lie one past its last pixel; so is the rectangle.
     virtual void ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     virtual void rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
     virtual void polygon(const Point (&corners)[4]) = 0;
@@ -67,13 +70,16 @@ public:
     virtual void drawPicture(Point topLeft, const Picture& picture) = 0;
     // The source rectangle of a picture copied as it is to p.
     virtual void copyPicture(Point topLeft, const Picture& picture, const Rect& source) = 0;
-    // Copies the part `source` (client coordinates) of another surface of the same kind to `destination`.
+    // Called by the animated turn for every frame (scene buffer to screen, saved scene to buffer): copies the
+    // part `source` (client coordinates) of another surface of the same kind to `destination`; what the source
+    // does not cover is left as it was.
     virtual void copyFrom(const Surface& from, const Rect& source, Point destination) = 0;
     // Text (UTF-8) with its top-left corner at p, on a transparent background, in the program's font; at that
     // font's own size, or pixelSize client pixels high when that is given.
     virtual void text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize = 0) = 0;
 
-    // Later drawing is clipped to r (and to the surface); the clip box is the rectangle left to paint.
+    // Called by a full or partial repaint of the scene before it paints: later drawing is clipped to r (and to
+    // the surface); the clip box is the rectangle left to paint, which the scene painter asks for.
     virtual void setClip(const Rect& r) = 0;
     virtual void clearClip() = 0;
     virtual Rect clipBox() const = 0;

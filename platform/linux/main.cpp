@@ -1,16 +1,31 @@
-// The program's entry: the command line picks the mode.
+// The Linux front end's entry: the command line picks the mode.
+//
+// What this front end implements, on Qt 6:
+//   [x] runner/fileops.h on POSIX (platform/linux/fileops.cpp): files, standard streams, signals, processor time
+//   [x] the session host (platform/linux/saver.h): QTimers, a QtSurface screen, repaints of changed rectangles
+//   [x] the surface (platform/linux/qtsurface.h): QPainter over a QImage, at the screen's device pixel ratio
+//   [x] the art (platform/linux/art.cpp) from the Qt resources the generator draws
+//   [x] the route source (platform/linux/routesource.h) over the INI store (platform/linux/store.h)
+//   [x] --window and --fullscreen on X11 and Wayland (platform/linux/saverwindow.h)
+//   [x] --window-id and --root: another program's X11 window, XScreenSaver's and the root window
+//       (platform/linux/x11window.h)
+//   [x] --config: the dialog (platform/linux/dialog.h)
+//   [x] --headless, with --frames written as PNG files (platform/linux/frames.h)
+// What it refuses, with one line: --window-id and --root where there is no X display; a screen of fewer than 16
+// bits per pixel; full screen that the window system does not grant. There is no password prompt: a locker
+// (XScreenSaver, xsecurelock) asks for it.
 #include "platform/linux/dialog.h"
-#include "runner/cmdline.h"
 #include "platform/linux/display.h"
 #include "platform/linux/frames.h"
-#include "runner/headless.h"
-#include "runner/message.h"
-#include "runner/fileops.h"
 #include "platform/linux/routesource.h"
 #include "platform/linux/saver.h"
 #include "platform/linux/saverwindow.h"
-#include "runner/trace.h"
 #include "platform/linux/x11window.h"
+#include "runner/cmdline.h"
+#include "runner/fileops.h"
+#include "runner/headless.h"
+#include "runner/message.h"
+#include "runner/trace.h"
 
 #include <QApplication>
 #include <QCoreApplication>

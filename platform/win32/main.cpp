@@ -1,5 +1,18 @@
-// The Windows screen saver's entry: the framework's share (the mode from the command line, the saver window,
-// the configuration dialog) and the headless runner, as on Linux.
+// The Windows front end's entry: the framework's share (the mode from the command line, the saver window, the
+// configuration dialog) and the headless runner, as on Linux.
+//
+// What this front end implements, on Win32 and GDI:
+//   [x] runner/fileops.h on the C runtime (platform/win32/fileops.cpp): files, standard streams, Ctrl+C,
+//       processor time
+//   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
+//       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc
+//   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
+//   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
+//   [x] the route source over the registry (platform/win32/registry.h)
+//   [x] /s full screen, /p HWND a preview, /c or no argument dialog 2003 (platform/win32/dialog.h)
+//   [x] --headless with --trace, --seed, --size, --holdspacing, --turns and --geometry
+// What it refuses: the Linux modes and --settings, --frames and --fps (status 2, one line); /p with no window
+// (status 1). There is no password prompt, and /a does nothing.
 #include "platform/win32/dialog.h"
 #include "platform/win32/entry.h"
 #include "platform/win32/registry.h"
