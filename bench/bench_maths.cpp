@@ -72,10 +72,22 @@ void angles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-double libcAtan2(double y, double x) { return std::atan2(y, x); }
-double libcHypot(double x, double y) { return std::hypot(x, y); }
-double libcSin(double x) { return std::sin(x); }
-double libcCos(double x) { return std::cos(x); }
+double libcAtan2(double y, double x)
+{
+    return std::atan2(y, x);
+}
+double libcHypot(double x, double y)
+{
+    return std::hypot(x, y);
+}
+double libcSin(double x)
+{
+    return std::sin(x);
+}
+double libcCos(double x)
+{
+    return std::cos(x);
+}
 
 BENCHMARK(pairs<crmath::atan2>)->Name("Atan2/crmath");
 BENCHMARK(pairs<libcAtan2>)->Name("Atan2/libc");

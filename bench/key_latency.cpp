@@ -24,7 +24,8 @@ int main()
 
     const auto start = turnkey::Clock::now();
     xcb_window_t window = 0;
-    while (!(window = turnkey::fullScreenWindow(connection, screen, "Vellomar")) && turnkey::millisecondsSince(start) < 30000)
+    while (!(window = turnkey::fullScreenWindow(connection, screen, "Vellomar")) &&
+           turnkey::millisecondsSince(start) < 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!window) {
         std::fprintf(stderr, "key_latency: no full-screen Vellomar window appeared\n");

@@ -47,8 +47,8 @@ int32_t placeJoint(Point base, int32_t baseLength, Point end, int32_t endLength,
 {
     PointPair candidates;
     const int32_t reached = intersectCircles(base, baseLength, end, endLength, candidates);
-    const int32_t counterClockwise = pivotAtEnd ? isCounterClockwise(end, base, candidates.first)
-                                                : isCounterClockwise(base, end, candidates.first);
+    const int32_t counterClockwise =
+        pivotAtEnd ? isCounterClockwise(end, base, candidates.first) : isCounterClockwise(base, end, candidates.first);
     // Left joints take the counter-clockwise candidate, right joints the other one.
     joint = (counterClockwise == 1) == leftSide ? candidates.first : candidates.second;
     return reached;

@@ -21,6 +21,6 @@ ContactSet poseContacts(const Pose& pose);
 inline std::array<Point, 16> posePoints(const Pose& p)
 {
     return {p.leftHand, p.rightHand, p.leftElbow, p.rightElbow, p.leftShoulder, p.rightShoulder,
-            p.leftFoot, p.rightFoot, p.leftKnee, p.rightKnee, p.leftHip,      p.rightHip,
-            p.neckBase, p.waist,     p.neckTop,  p.headCentre};
+            p.leftFoot, p.rightFoot, p.leftKnee,  p.rightKnee,  p.leftHip,      p.rightHip,
+            p.neckBase, p.waist,     p.neckTop,   p.headCentre};
 }

@@ -50,7 +50,8 @@ void dyno(World& world, int32_t target, int32_t footSpread, int32_t hangDrop)
 bool fallOntoRope(World& world, const Pose& pose, int32_t groundY, int32_t footSpread, int32_t hangDrop)
 {
     const RopeAnchor a = world.anchors[ropeAnchorIndex(world)];
-    const double distance = crmath::hypot(static_cast<double>(a.x - pose.waist.x), static_cast<double>(a.y - pose.waist.y));
+    const double distance =
+        crmath::hypot(static_cast<double>(a.x - pose.waist.x), static_cast<double>(a.y - pose.waist.y));
     const int32_t drop = truncToInt(distance * 5 / 3 + 0.5);
     const int32_t hangY = std::min(a.y + drop, groundY);
     world.limbs = {scratchSlot(world, 0), scratchSlot(world, 0), scratchSlot(world, 1), scratchSlot(world, 2)};
@@ -80,8 +81,8 @@ int32_t mulDiv(int32_t a, int32_t b, int32_t c)
 {
     const int64_t product = static_cast<int64_t>(a) * b;
     const int64_t half = std::llabs(c) / 2;
-    const int64_t rounded = (product < 0) == (c < 0) ? product + (c < 0 ? -half : half)
-                                                      : product - (c < 0 ? -half : half);
+    const int64_t rounded =
+        (product < 0) == (c < 0) ? product + (c < 0 ? -half : half) : product - (c < 0 ? -half : half);
     return static_cast<int32_t>(rounded / c);
 }
 

@@ -31,10 +31,14 @@ Point currentSpot(const World& world, int32_t limb)
 bool sideRuleHolds(const Pose& pose, int32_t limb, int32_t x)
 {
     switch (limb) {
-    case LeftHand: return x <= pose.rightHand.x;
-    case RightHand: return x >= pose.leftHand.x;
-    case LeftFoot: return x <= pose.rightFoot.x;
-    default: return x >= pose.leftFoot.x;
+    case LeftHand:
+        return x <= pose.rightHand.x;
+    case RightHand:
+        return x >= pose.leftHand.x;
+    case LeftFoot:
+        return x <= pose.rightFoot.x;
+    default:
+        return x >= pose.leftFoot.x;
     }
 }
 
@@ -79,8 +83,8 @@ bool improvesOn(World& world, const Pose& pose, int32_t index, int32_t limb, int
 {
     const Hold& candidate = world.holds[index];
     // A candidate no higher than the best cannot change the result, feasible or not: skip its pose solve.
-    return candidate.y < best && reach.mayReach({candidate.x, candidate.y}) &&
-           sideRuleHolds(pose, limb, candidate.x) && trialPose(world, pose, index, limb);
+    return candidate.y < best && reach.mayReach({candidate.x, candidate.y}) && sideRuleHolds(pose, limb, candidate.x) &&
+        trialPose(world, pose, index, limb);
 }
 
 bool heldByAnyLimb(const World& world, int32_t index)

@@ -12,8 +12,8 @@ enum class Candidates { HoldsAndCracks, CracksOnly };
 int32_t freeCrackSlot(const World& world);
 
 // Returns the index of the best candidate (a real hold, or freeCrackSlot for a crack end point) or -1,
-// and its y in bestY (meaningful only when a candidate was found). A crack end point found is returned in crackPoint and is not written
-// to the free slot: the caller writes it there only for the limb that moves onto it.
+// and its y in bestY (meaningful only when a candidate was found). A crack end point found is returned in crackPoint
+// and is not written to the free slot: the caller writes it there only for the limb that moves onto it.
 int32_t findBestHold(World& world, Point limitPoint, int32_t& bestY, HeightLimit heightLimit, int32_t limb,
                      Candidates candidates, const Pose& pose, Hold& crackPoint);
 

@@ -22,7 +22,10 @@ struct BodyDimensions {
 // The nine body colours, in the order the world keeps them (COLORREF values, 0x00BBGGRR).
 enum class BodyColour : int32_t { Head, Torso, UpperArm, LowerArm, UpperLeg, LowerLeg, Rope, ChalkBag, Boots };
 inline constexpr int32_t kColourCount = 9;
-constexpr int32_t colourIndex(BodyColour colour) { return static_cast<int32_t>(colour); }
+constexpr int32_t colourIndex(BodyColour colour)
+{
+    return static_cast<int32_t>(colour);
+}
 
 // One stored value: its name and the default the saver uses when it is missing.
 struct SettingDefault {
@@ -32,9 +35,17 @@ struct SettingDefault {
 
 // The eleven values in the order the saver reads them: size, hold spacing, then the nine colours.
 inline constexpr SettingDefault kSettingDefaults[11] = {
-    {"size", 5},        {"holdspacing", 5}, {"head", 0x000000},     {"torso", 0x00FFFF},
-    {"upperarm", 0x00FFFF}, {"lowerarm", 0x408080}, {"upperleg", 0x800000}, {"lowerleg", 0x800000},
-    {"rope", 0x0000FF}, {"chalkbag", 0x000080}, {"boots", 0x000080},
+    {"size", 5},
+    {"holdspacing", 5},
+    {"head", 0x000000},
+    {"torso", 0x00FFFF},
+    {"upperarm", 0x00FFFF},
+    {"lowerarm", 0x408080},
+    {"upperleg", 0x800000},
+    {"lowerleg", 0x800000},
+    {"rope", 0x0000FF},
+    {"chalkbag", 0x000080},
+    {"boots", 0x000080},
 };
 inline constexpr int32_t kSizeSetting = 0;
 inline constexpr int32_t kHoldSpacingSetting = 1;

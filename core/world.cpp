@@ -3,10 +3,14 @@
 int32_t& LimbAssignment::operator[](int32_t limb)
 {
     switch (limb) {
-    case LeftHand: return leftHand;
-    case RightHand: return rightHand;
-    case LeftFoot: return leftFoot;
-    default: return rightFoot;
+    case LeftHand:
+        return leftHand;
+    case RightHand:
+        return rightHand;
+    case LeftFoot:
+        return leftFoot;
+    default:
+        return rightFoot;
     }
 }
 
@@ -18,10 +22,14 @@ int32_t LimbAssignment::operator[](int32_t limb) const
 Point& ContactSet::operator[](int32_t limb)
 {
     switch (limb) {
-    case LeftHand: return leftHand;
-    case RightHand: return rightHand;
-    case LeftFoot: return leftFoot;
-    default: return rightFoot;
+    case LeftHand:
+        return leftHand;
+    case RightHand:
+        return rightHand;
+    case LeftFoot:
+        return leftFoot;
+    default:
+        return rightFoot;
     }
 }
 

@@ -165,7 +165,10 @@ inline bool namesRecord(const World& world, int32_t value)
     return value >= 0 && value < world.holdCount + kScratchSlots;
 }
 
-inline int32_t scratchSlot(const World& world, int32_t slot) { return world.holdCount + slot; }
+inline int32_t scratchSlot(const World& world, int32_t slot)
+{
+    return world.holdCount + slot;
+}
 
 // The anchor the climbing figure's rope runs to: the lowest one still in place while seconding (the last one
 // in use once all are cleaned), otherwise the last one clipped.

@@ -1,4 +1,5 @@
 // Written by maths/tools/gen_constants.cpp from MPFR 4.2.0 at 2000 bits; do not edit by hand.
+// clang-format off
 #include "maths/constants.h"
 
 namespace crmath::detail {

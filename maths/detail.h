@@ -46,7 +46,10 @@ inline DD twoProd(double a, double b)
     return {p, e};
 }
 
-inline DD neg(DD a) { return {-a.hi, -a.lo}; }
+inline DD neg(DD a)
+{
+    return {-a.hi, -a.lo};
+}
 
 // Relative error below 2^-104 (both terms' rounding errors are carried).
 inline DD add(DD a, DD b)
@@ -66,7 +69,10 @@ inline DD add(DD a, double b)
     return fastTwoSum(s.hi, s.lo);
 }
 
-inline DD sub(DD a, DD b) { return add(a, neg(b)); }
+inline DD sub(DD a, DD b)
+{
+    return add(a, neg(b));
+}
 
 // Relative error below 2^-102.
 inline DD mul(DD a, DD b)
@@ -104,8 +110,14 @@ inline DD sqrt(DD a)
 }
 
 // The gaps from a positive normal double to its neighbours.
-inline double gapAbove(double a) { return std::bit_cast<double>(std::bit_cast<uint64_t>(a) + 1) - a; }
-inline double gapBelow(double a) { return a - std::bit_cast<double>(std::bit_cast<uint64_t>(a) - 1); }
+inline double gapAbove(double a)
+{
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(a) + 1) - a;
+}
+inline double gapBelow(double a)
+{
+    return a - std::bit_cast<double>(std::bit_cast<uint64_t>(a) - 1);
+}
 
 // Ziv's rounding test. y = hi + lo (hi = fl(hi + lo), |hi| a normal number) is within err of the exact value.
 // True when every number within err of y rounds to hi, which is then the correctly rounded result.
@@ -148,14 +160,14 @@ struct Wide {
 };
 
 Wide wideFrom(const uint32_t (&words)[kWideWords]);
-Wide wideFromDouble(double x);                 // 0 <= x < 2^32; bits below 2^-416 are dropped
-Wide wideFromPower(int e);                     // 2^e, e in [-416, 31]
+Wide wideFromDouble(double x); // 0 <= x < 2^32; bits below 2^-416 are dropped
+Wide wideFromPower(int e); // 2^e, e in [-416, 31]
 int compare(const Wide& a, const Wide& b);
 Wide add(const Wide& a, const Wide& b);
-Wide sub(const Wide& a, const Wide& b);        // a >= b
-Wide mul(const Wide& a, const Wide& b);        // truncated: below the exact product by less than 2^-414
-Wide divSmall(const Wide& a, uint32_t d);      // truncated
-DD toDD(const Wide& a);                        // truncated to 106 bits
+Wide sub(const Wide& a, const Wide& b); // a >= b
+Wide mul(const Wide& a, const Wide& b); // truncated: below the exact product by less than 2^-414
+Wide divSmall(const Wide& a, uint32_t d); // truncated
+DD toDD(const Wide& a); // truncated to 106 bits
 bool roundWide(const Wide& a, const Wide& err, double& out); // Ziv's test at the wide precision
 
 // sin and cos of r in [0, 1], each within 2^-404.
@@ -178,14 +190,14 @@ constexpr double kSinCosRelErr = 0x1p-87; // relative error of sin/cos in double
 constexpr double kSinCosAbsErr = 0x1p-135;
 constexpr double kAtanRelErr = 0x1p-87;
 constexpr double kHypotRelErr = 0x1p-95;
-DD sinFast(double x);   // |x| >= 2^-27
+DD sinFast(double x); // |x| >= 2^-27
 DD cosFast(double x);
 DD atan2Fast(double y, double x); // finite, y and x not both zero, not the tiny-quotient case
 DD hypotFast(double x, double y); // finite, 2^-300 <= max(|x|,|y|) <= 2^300, min >= max * 2^-60
 
 // The slow paths on their own, what the functions fall back on when the rounding test fails.
-double sinCosSlow(double x, bool wantCos);     // |x| >= 2^-27, finite
-double atan2Slow(double y, double x);          // finite, not both zero, not the tiny-quotient case
+double sinCosSlow(double x, bool wantCos); // |x| >= 2^-27, finite
+double atan2Slow(double y, double x); // finite, not both zero, not the tiny-quotient case
 double hypotSettle(double a, double b, double z); // a >= b as hypotFast takes them; z within an ulp or two
 
 } // namespace crmath::detail

@@ -81,9 +81,9 @@ DD quickSinCos(double ax, bool wantCos, bool& minus)
     const int j = static_cast<int>(r.hi * 256.0 + 0.5);
     const double bh = r.hi - j / 256.0; // exact
     const double rl = r.lo;
-    const double z = bh * (bh + 2.0 * rl);                                                 // b^2
-    const double sinB3 = bh * z * (-1.0 / 6.0 + z * (1.0 / 120.0 - z * (1.0 / 5040.0)));   // sin b - b
-    const double cosBm1 = z * (-0.5 + z * (1.0 / 24.0 - z * (1.0 / 720.0)));             // cos b - 1
+    const double z = bh * (bh + 2.0 * rl); // b^2
+    const double sinB3 = bh * z * (-1.0 / 6.0 + z * (1.0 / 120.0 - z * (1.0 / 5040.0))); // sin b - b
+    const double cosBm1 = z * (-0.5 + z * (1.0 / 24.0 - z * (1.0 / 720.0))); // cos b - 1
     const DD sa = kSinTable[j], ca = kCosTable[j];
     double lead, tail;
     DD product;
@@ -106,7 +106,7 @@ void reduceFast(double x, DD& r, int& quadrant)
 {
     if (x < 0x1p20) {
         const double k = nearestInteger(x * 0x1.45f306dc9c883p-1); // times 2/pi rounded
-        const double s1 = x - k * kHalfPiPiece[0];                    // exact: both products and the difference
+        const double s1 = x - k * kHalfPiPiece[0]; // exact: both products and the difference
         DD t = twoSum(s1, -(k * kHalfPiPiece[1]));
         t = sub(t, twoProd(k, kHalfPiPiece[2]));
         t = add(t, -(k * kHalfPiPiece[3]));

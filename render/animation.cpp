@@ -33,8 +33,8 @@ void drawGauges(Surface& surface, const Art& art, int32_t stamina, int32_t strai
 {
     if (!art.gaugeStrip)
         return;
-    for (const auto& [gauge, frame] : {std::pair{kStaminaGauge, staminaFrame(stamina)},
-                                       std::pair{kStrainGauge, strainFrame(strain)}})
+    for (const auto& [gauge, frame] :
+         {std::pair{kStaminaGauge, staminaFrame(stamina)}, std::pair{kStrainGauge, strainFrame(strain)}})
         surface.copyPicture(topLeftOf(gauge), *art.gaugeStrip,
                             {kGaugeWidth * frame, 0, kGaugeWidth * frame + kGaugeWidth, kGaugeHeight});
 }

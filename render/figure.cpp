@@ -67,8 +67,8 @@ void drawLimbSegment(Surface& surface, Point a, int32_t halfA, Point b, int32_t 
     const Point e1 = {truncToInt(dx + halfB * c), truncToInt(up + halfB * s)};
     const Point e2 = {truncToInt(dx - halfB * c), truncToInt(up - halfB * s)};
     const Point e3 = {-e0.x, -e0.y};
-    const Point corners[4] = {{a.x + e0.x, a.y - e0.y}, {a.x + e1.x, a.y - e1.y}, {a.x + e2.x, a.y - e2.y},
-                              {a.x + e3.x, a.y - e3.y}};
+    const Point corners[4] = {
+        {a.x + e0.x, a.y - e0.y}, {a.x + e1.x, a.y - e1.y}, {a.x + e2.x, a.y - e2.y}, {a.x + e3.x, a.y - e3.y}};
     surface.polygon(corners);
 }
 
@@ -81,8 +81,8 @@ void drawBoots(Surface& surface, const World& world, const Pose& pose)
     for (const auto& [foot, knee, hip] : sides) {
         drawBall(surface, foot, hw / 4);
         // The boot points along the thigh, away from the hip.
-        const double direction = crmath::atan2(static_cast<double>(hip.y - knee.y), static_cast<double>(hip.x - knee.x)) +
-                                 kHalfTurn;
+        const double direction =
+            crmath::atan2(static_cast<double>(hip.y - knee.y), static_cast<double>(hip.x - knee.x)) + kHalfTurn;
         const Point toe = {foot.x + truncToInt(length * crmath::cos(direction) * 2 / 3),
                            foot.y + truncToInt(length * crmath::sin(direction) * 2 / 3)};
         drawLimbSegment(surface, foot, hw / 6 + 1, toe, hw / 8 + 1);

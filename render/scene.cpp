@@ -87,7 +87,8 @@ void paintRopeBetweenAnchors(const World& world, Surface& s)
     const int32_t n = world.clipHand ? world.anchorCount - 1 : world.anchorCount;
     if (world.anchorCount > 1 && world.cleanIndex + 1 < n)
         for (int32_t k = world.cleanIndex; k <= n - 2; ++k)
-            drawRopeSegment(s, {world.anchors[k].x, world.anchors[k].y}, {world.anchors[k + 1].x, world.anchors[k + 1].y});
+            drawRopeSegment(s, {world.anchors[k].x, world.anchors[k].y},
+                            {world.anchors[k + 1].x, world.anchors[k + 1].y});
     s.selectPen(previous);
 }
 

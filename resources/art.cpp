@@ -19,7 +19,7 @@ QString compiledIn(const Series& s, int32_t number)
     return existing(QStringLiteral(":/art/") + QString::fromStdString(fileName(s, number)));
 }
 
-}  // namespace
+} // namespace
 
 QString bitmapPath(const QString& name)
 {
@@ -43,4 +43,4 @@ QString largeIconPath()
     return compiledIn(large, large.first);
 }
 
-}  // namespace art
+} // namespace art

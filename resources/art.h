@@ -16,4 +16,4 @@ QString resourcePath(int id);
 // The saver's icon drawn at 256 by 256, for large displays.
 QString largeIconPath();
 
-}  // namespace art
+} // namespace art

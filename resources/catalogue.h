@@ -12,12 +12,12 @@
 namespace art {
 
 enum class Kind {
-    RockTile,   // opaque, repeats without seams; found by name, "back1" to "back6"
-    Hold,       // a hold's icon, clear around it
-    Chalk,      // a white chalk smudge, clear around it
-    Icon,       // the saver's icon
-    LargeIcon,  // the saver's icon for large displays
-    Gauge,      // a strip of gauge frames side by side
+    RockTile, // opaque, repeats without seams; found by name, "back1" to "back6"
+    Hold, // a hold's icon, clear around it
+    Chalk, // a white chalk smudge, clear around it
+    Icon, // the saver's icon
+    LargeIcon, // the saver's icon for large displays
+    Gauge, // a strip of gauge frames side by side
 };
 
 // A run of pictures of one kind numbered first to first + count - 1, in files "<stem><number>.png". The number
@@ -34,12 +34,9 @@ struct Series {
 };
 
 inline constexpr Series kCatalogue[] = {
-    {Kind::RockTile, "back", 1, 6, 256, 256},
-    {Kind::Hold, "hold", 1000, 10, 32, 32},
-    {Kind::Chalk, "chalk", 118, 7, 32, 32},
-    {Kind::Icon, "icon", 100, 1, 32, 32},
-    {Kind::LargeIcon, "icon", 256, 1, 256, 256},
-    {Kind::Gauge, "gauge", 125, 1, 165, 45},
+    {Kind::RockTile, "back", 1, 6, 256, 256},    {Kind::Hold, "hold", 1000, 10, 32, 32},
+    {Kind::Chalk, "chalk", 118, 7, 32, 32},      {Kind::Icon, "icon", 100, 1, 32, 32},
+    {Kind::LargeIcon, "icon", 256, 1, 256, 256}, {Kind::Gauge, "gauge", 125, 1, 165, 45},
 };
 
 // The series of a kind; every kind has exactly one.
@@ -59,11 +56,11 @@ inline constexpr int32_t kGaugeFrames = 11;
 struct Entry {
     Kind kind;
     int32_t number;
-    int32_t index;  // its place in its series, from 0
+    int32_t index; // its place in its series, from 0
     int32_t width;
     int32_t height;
-    std::string name;  // "hold1000"
-    std::string file;  // "hold1000.png"
+    std::string name; // "hold1000"
+    std::string file; // "hold1000.png"
 };
 
 // The name of a picture of the series, "<stem><number>", and the file it is drawn to.
@@ -83,9 +80,10 @@ inline std::vector<Entry> entries()
     std::vector<Entry> all;
     for (const Series& s : kCatalogue) {
         for (int32_t i = 0; i < s.count; ++i)
-            all.push_back({s.kind, s.first + i, i, s.width, s.height, pictureName(s, s.first + i), fileName(s, s.first + i)});
+            all.push_back(
+                {s.kind, s.first + i, i, s.width, s.height, pictureName(s, s.first + i), fileName(s, s.first + i)});
     }
     return all;
 }
 
-}  // namespace art
+} // namespace art

@@ -37,16 +37,27 @@ bool parseGeometry(const std::string& text, int32_t& width, int32_t& height)
 }
 
 // What an option is, and what it sets.
-enum class OptionKind { Mode, ShowFrameRate, WindowId, Seed, Settings, Trace, Turns, Geometry, Frames, Size,
-                        HoldSpacing };
+enum class OptionKind {
+    Mode,
+    ShowFrameRate,
+    WindowId,
+    Seed,
+    Settings,
+    Trace,
+    Turns,
+    Geometry,
+    Frames,
+    Size,
+    HoldSpacing
+};
 // Where an option has a place: in a run of its own, with the headless runner only, or only where the saver draws.
 enum class Belongs { Anywhere, HeadlessOnly, DrawingOnly };
 
 struct OptionSpec {
     const char* name;
     OptionKind kind;
-    Mode mode;           // what a mode option chooses
-    const char* value;   // the value's name in --help, or none
+    Mode mode; // what a mode option chooses
+    const char* value; // the value's name in --help, or none
     const char* help;
     Belongs belongs;
     bool onLinux;
@@ -74,8 +85,8 @@ constexpr OptionSpec kOptions[] = {
      "write a JSON Lines trace of every route and turn (- for standard output;\n"
      "appended to a file with >>, a failed write can end it mid-record)",
      Belongs::Anywhere, true, true},
-    {"size", OptionKind::Size, Mode::Window, "N", "the figure's size, 3 (small) to 6 (large), instead of the stored one",
-     Belongs::DrawingOnly, true, true},
+    {"size", OptionKind::Size, Mode::Window, "N",
+     "the figure's size, 3 (small) to 6 (large), instead of the stored one", Belongs::DrawingOnly, true, true},
     {"holdspacing", OptionKind::HoldSpacing, Mode::Window, "N",
      "the hold spacing, 4 (easy) to 7 (hard), instead of the stored one", Belongs::DrawingOnly, true, true},
     {"fps", OptionKind::ShowFrameRate, Mode::Window, nullptr,
@@ -135,7 +146,7 @@ bool takeValue(const OptionSpec& option, const std::string& value, Options& opti
             return true;
         }
         error = std::string(option.kind == OptionKind::Seed ? "bad seed " : "bad number of turns ") +
-                quotedText(value) + ": give a whole number from 1 to 2147483647";
+            quotedText(value) + ": give a whole number from 1 to 2147483647";
         return false;
     case OptionKind::Geometry:
         if (parseGeometry(value, options.width, options.height))
@@ -151,7 +162,7 @@ bool takeValue(const OptionSpec& option, const std::string& value, Options& opti
             return true;
         }
         error = "bad " + named + " " + quotedText(value) + ": give a whole number from " + std::to_string(lowest) +
-                " to " + std::to_string(highest);
+            " to " + std::to_string(highest);
         return false;
     }
     case OptionKind::Settings:
@@ -161,9 +172,9 @@ bool takeValue(const OptionSpec& option, const std::string& value, Options& opti
             error = "option '" + named + "' needs a file or folder name";
             return false;
         }
-        (option.kind == OptionKind::Settings ? options.settingsFile
-         : option.kind == OptionKind::Trace  ? options.traceFile
-                                             : options.framesDir) = value;
+        (option.kind == OptionKind::Settings    ? options.settingsFile
+             : option.kind == OptionKind::Trace ? options.traceFile
+                                                : options.framesDir) = value;
         return true;
     case OptionKind::Mode:
     case OptionKind::ShowFrameRate:
@@ -197,8 +208,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
             error = "unexpected argument " + quotedText(args[i]);
             return false;
         }
-        const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                        [&](const OptionSpec& o) { return name == o.name; });
+        const auto found =
+            std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionSpec& o) { return name == o.name; });
         if (found == std::end(kOptions)) {
             error = "unknown option " + quotedText(args[i]) + " (see --help)";
             return false;
@@ -237,8 +248,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
     }
     if (modes.size() > 1) {
         error = platform == Platform::Linux
-                    ? "choose one mode: --window, --fullscreen, --window-id, --root, --config or --headless"
-                    : "choose one of --headless, --help and --version";
+            ? "choose one mode: --window, --fullscreen, --window-id, --root, --config or --headless"
+            : "choose one of --headless, --help and --version";
         return false;
     }
     options.mode = modes.empty() ? Mode::Window : modes.front();
@@ -257,15 +268,15 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
 std::string usageText(Platform platform)
 {
     std::string text = platform == Platform::Linux
-                           ? "Usage: vellomar [mode] [options]\n"
-                             "A climber leads a random wall, clips the rope, dynos and falls; the belayer seconds "
-                             "and cleans.\n\nModes (one at most; a window is the default):\n"
-                           : "Usage: vellomar.scr /s | /p HWND | /c | --headless [options] | --help | --version\n"
-                             "A climber leads a random wall, clips the rope, dynos and falls; the belayer seconds "
-                             "and cleans.\n\n"
-                             "  /s                    full screen; a key, a click, the wheel or a mouse move ends it\n"
-                             "  /p HWND               a preview inside the window numbered HWND\n"
-                             "  /c, or no argument    the settings dialog\n\nOptions:\n";
+        ? "Usage: vellomar [mode] [options]\n"
+          "A climber leads a random wall, clips the rope, dynos and falls; the belayer seconds "
+          "and cleans.\n\nModes (one at most; a window is the default):\n"
+        : "Usage: vellomar.scr /s | /p HWND | /c | --headless [options] | --help | --version\n"
+          "A climber leads a random wall, clips the rope, dynos and falls; the belayer seconds "
+          "and cleans.\n\n"
+          "  /s                    full screen; a key, a click, the wheel or a mouse move ends it\n"
+          "  /p HWND               a preview inside the window numbered HWND\n"
+          "  /c, or no argument    the settings dialog\n\nOptions:\n";
     bool optionsHeading = platform != Platform::Linux;
     for (const OptionSpec& option : kOptions) {
         if (!acceptedOn(option, platform))
@@ -282,11 +293,11 @@ std::string usageText(Platform platform)
         text += left + help + "\n";
     }
     text += platform == Platform::Linux
-                ? "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option\n"
-                  "the last one counts. Without --size or --holdspacing the stored value holds (see --config),\n"
-                  "else the default 5.\n"
-                : "Of a repeated option the last one counts. Without --size or --holdspacing the value stored in\n"
-                  "HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar holds (see /c), else the default 5.\n";
+        ? "Single-dash forms such as -root, -window-id and -size 5 are accepted too; of a repeated option\n"
+          "the last one counts. Without --size or --holdspacing the stored value holds (see --config),\n"
+          "else the default 5.\n"
+        : "Of a repeated option the last one counts. Without --size or --holdspacing the value stored in\n"
+          "HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar holds (see /c), else the default 5.\n";
     return text;
 }
 

@@ -2,7 +2,9 @@
 
 #include "runner/fileops.h"
 
-FrameRateMeter::FrameRateMeter() : since_(Clock::now()), cpuSecondsSince_(processorSeconds()) {}
+FrameRateMeter::FrameRateMeter() : since_(Clock::now()), cpuSecondsSince_(processorSeconds())
+{
+}
 
 FrameRate FrameRateMeter::read()
 {

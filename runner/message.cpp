@@ -34,7 +34,7 @@ size_t printableSequenceAt(std::string_view text, size_t i)
     const uint32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
     // Line separators and the bidirectional formatting characters, which could turn a message around.
     const bool bidi = code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
-                      (code >= 0x2066 && code <= 0x2069);
+        (code >= 0x2066 && code <= 0x2069);
     const bool control = code <= 0x9F || code == 0x2028 || code == 0x2029 || bidi;
     const bool valid = code >= shortest[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
     return valid && !control ? length : 0;

@@ -27,8 +27,8 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
     const double deviceWidth = std::ceil(width * pixelRatio), deviceHeight = std::ceil(height * pixelRatio);
     screen_.reset();
     // The wall is as large as the client rectangle, which a tiny scale factor makes far larger than the picture.
-    for (const auto& [what, w, h] : {std::tuple{"", double(width), double(height)},
-                                      std::tuple{" device", deviceWidth, deviceHeight}})
+    for (const auto& [what, w, h] :
+         {std::tuple{"", double(width), double(height)}, std::tuple{" device", deviceWidth, deviceHeight}})
         if (w > kMaxClientSide || h > kMaxClientSide) {
             fail("the window is too large to draw in: " + std::to_string(int64_t(w)) + "x" +
                  std::to_string(int64_t(h)) + what + " pixels, and each side can be at most " +
@@ -98,8 +98,9 @@ void Session::resize(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (failed_ || (screen_ && width == world_.client.right && height == world_.client.bottom &&
-                    pixelRatio == screen_->pixelRatio()))
+    if (failed_ ||
+        (screen_ && width == world_.client.right && height == world_.client.bottom &&
+         pixelRatio == screen_->pixelRatio()))
         return;
     turn_.abandon();
     host_.stopTimer(SessionTimer::Frame);

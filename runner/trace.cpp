@@ -106,7 +106,6 @@ const char* outcomeName(Outcome o)
 
 } // namespace
 
-
 TraceOpening TraceWriter::open(const std::string& path, std::string& reason)
 {
     reason = path == "-" ? (standardStreamWasClosed(kStandardOutput) ? std::strerror(EBADF) : "")

@@ -33,8 +33,7 @@ inline std::ostream& operator<<(std::ostream& out, const LimbAssignment& a)
 
 inline std::ostream& operator<<(std::ostream& out, const ContactSet& c)
 {
-    return out << "contacts {" << c.leftHand << ", " << c.rightHand << ", " << c.leftFoot << ", " << c.rightFoot
-               << "}";
+    return out << "contacts {" << c.leftHand << ", " << c.rightHand << ", " << c.leftFoot << ", " << c.rightFoot << "}";
 }
 
 inline std::ostream& operator<<(std::ostream& out, const BodyDimensions& b)

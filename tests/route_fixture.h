@@ -4,7 +4,6 @@
 
 #include "core/world.h"
 
-
 // Settings and seeds as a test fills them in; counts how often a route start reads the settings.
 struct TestRouteSource : RouteSource {
     StoredSettings settings = defaultSettings();

@@ -41,7 +41,8 @@ bool colourNear(const Surface& s, Point p, uint32_t colourRef, int32_t radius)
 } // namespace contract
 
 template <typename Kit>
-class SurfaceContract : public testing::Test {};
+class SurfaceContract : public testing::Test {
+};
 TYPED_TEST_SUITE_P(SurfaceContract);
 
 TYPED_TEST_P(SurfaceContract, BoxesExcludeTheirRightAndBottomEdges)
@@ -56,7 +57,7 @@ TYPED_TEST_P(SurfaceContract, BoxesExcludeTheirRightAndBottomEdges)
     EXPECT_EQ(Kit::pixel(*s, {18, 18}), 0xFFFFFFu);
     EXPECT_EQ(Kit::pixel(*s, {20, 15}), 0u);
     EXPECT_EQ(Kit::pixel(*s, {15, 20}), 0u);
-    s->ellipse(30, 30, 41, 41);  // a ball of radius 5 at (35, 35)
+    s->ellipse(30, 30, 41, 41); // a ball of radius 5 at (35, 35)
     EXPECT_EQ(Kit::pixel(*s, {35, 35}), 0xFFFFFFu);
     EXPECT_EQ(Kit::pixel(*s, {42, 35}), 0u);
 }
@@ -75,7 +76,7 @@ TYPED_TEST_P(SurfaceContract, NothingIsDrawnOutsideTheClipOrTheSurface)
     EXPECT_EQ(Kit::pixel(*s, {130, 80}), contract::rgbOf(0x00FF00));
     for (const Point p : {Point{119, 80}, Point{140, 80}, Point{130, 69}, Point{130, 90}, Point{150, 149}})
         EXPECT_EQ(Kit::pixel(*s, p), contract::rgbOf(0x0000FF)) << p.x << "," << p.y;
-    s->setClip({500, 500, 600, 600});  // wholly outside: an empty clip box
+    s->setClip({500, 500, 600, 600}); // wholly outside: an empty clip box
     EXPECT_TRUE(isEmptyRect(s->clipBox()));
     s->fillRect({0, 0, 1000, 1000}, 0xFFFFFF);
     EXPECT_EQ(Kit::pixel(*s, {130, 80}), contract::rgbOf(0x00FF00));
@@ -92,8 +93,8 @@ TYPED_TEST_P(SurfaceContract, CopiesOnlyWhatTheSourceHas)
     EXPECT_EQ(Kit::pixel(*to, {0, 0}), contract::rgbOf(0x00FFFF));
     EXPECT_EQ(Kit::pixel(*to, {29, 29}), contract::rgbOf(0x00FFFF));
     EXPECT_EQ(Kit::pixel(*to, {30, 30}), 0u);
-    to->copyFrom(*from, {200, 200, 300, 300}, {0, 0});  // nothing there
-    to->copyFrom(*from, {10, 10, 10, 40}, {0, 0});      // empty
+    to->copyFrom(*from, {200, 200, 300, 300}, {0, 0}); // nothing there
+    to->copyFrom(*from, {10, 10, 10, 40}, {0, 0}); // empty
     EXPECT_EQ(Kit::pixel(*to, {30, 30}), 0u);
     // Between surfaces that cover different parts of the client rectangle, in client coordinates.
     const auto part = Kit::make({200, 100, 260, 160});
@@ -174,5 +175,6 @@ TYPED_TEST_P(SurfaceContract, TheSharedDrawingShowsTheClimberAndTheGaugesInEvery
 
 REGISTER_TYPED_TEST_SUITE_P(SurfaceContract, BoxesExcludeTheirRightAndBottomEdges,
                             NothingIsDrawnOutsideTheClipOrTheSurface, CopiesOnlyWhatTheSourceHas,
-                            AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack, PicturesKeepTheirTransparencyAndCopiesDoNot,
+                            AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack,
+                            PicturesKeepTheirTransparencyAndCopiesDoNot,
                             TheSharedDrawingShowsTheClimberAndTheGaugesInEveryFrame);

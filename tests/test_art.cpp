@@ -27,12 +27,12 @@ void PrintTo(const Entry& p, std::ostream* out)
     *out << p.file;
 }
 
-}  // namespace art
+} // namespace art
 
 namespace {
 
-using art::Kind;
 using art::Entry;
+using art::Kind;
 
 // The pictures of one kind, in the catalogue's order.
 std::vector<Entry> ofKind(Kind kind)
@@ -134,9 +134,14 @@ TEST(Art, PicturesAreFoundByNameAndNumber)
         const char* path;
     };
     const Named named[] = {
-        {"BACK1", ":/art/back1.png"}, {"back6", ":/art/back6.png"}, {"Back3", ":/art/back3.png"},
-        {"BACK7", ""},                {"BACK0", ""},                {"ad_logo", ""},
-        {"", ""},                     {"../back1", ""},
+        {"BACK1", ":/art/back1.png"},
+        {"back6", ":/art/back6.png"},
+        {"Back3", ":/art/back3.png"},
+        {"BACK7", ""},
+        {"BACK0", ""},
+        {"ad_logo", ""},
+        {"", ""},
+        {"../back1", ""},
     };
     for (const Named& n : named) {
         SCOPED_TRACE(n.name);
@@ -147,9 +152,18 @@ TEST(Art, PicturesAreFoundByNameAndNumber)
         const char* path;
     };
     const Numbered numbered[] = {
-        {100, ":/art/icon100.png"},   {118, ":/art/chalk118.png"},  {124, ":/art/chalk124.png"}, {125, ":/art/gauge125.png"},
-        {1000, ":/art/hold1000.png"}, {1009, ":/art/hold1009.png"}, {99, ""},                    {101, ""},
-        {117, ""},                    {126, ""},                    {999, ""},                   {1010, ""},
+        {100, ":/art/icon100.png"},
+        {118, ":/art/chalk118.png"},
+        {124, ":/art/chalk124.png"},
+        {125, ":/art/gauge125.png"},
+        {1000, ":/art/hold1000.png"},
+        {1009, ":/art/hold1009.png"},
+        {99, ""},
+        {101, ""},
+        {117, ""},
+        {126, ""},
+        {999, ""},
+        {1010, ""},
     };
     for (const Numbered& n : numbered) {
         SCOPED_TRACE(n.id);
@@ -276,7 +290,8 @@ double stepAcross(const QImage& img, int k, int w)
             right[1] += qGreen(b);
             right[2] += qBlue(b);
         }
-        total += (std::abs(left[0] - right[0]) + std::abs(left[1] - right[1]) + std::abs(left[2] - right[2])) / (3.0 * w);
+        total +=
+            (std::abs(left[0] - right[0]) + std::abs(left[1] - right[1]) + std::abs(left[2] - right[2])) / (3.0 * w);
     }
     return total / img.height();
 }
@@ -364,7 +379,9 @@ class PicturesOfAKind : public testing::TestWithParam<Distinct> {};
 INSTANTIATE_TEST_SUITE_P(Art, PicturesOfAKind,
                          testing::Values(Distinct{Kind::RockTile, colourDifference, 8.0},
                                          Distinct{Kind::Chalk, alphaDifference, 3.0}),
-                         [](const testing::TestParamInfo<Distinct>& info) { return std::string(art::series(info.param.kind).stem); });
+                         [](const testing::TestParamInfo<Distinct>& info) {
+                             return std::string(art::series(info.param.kind).stem);
+                         });
 
 TEST_P(PicturesOfAKind, Differ)
 {
@@ -442,8 +459,8 @@ TEST_P(EachSaverIcon, ShowsTheClimberInTheDefaultColours)
         QRgb rgb;
     };
     const Colour colours[] = {
-        {"head", qRgb(0, 0, 0)},        {"torso and upper arms", qRgb(255, 255, 0)}, {"forearms", qRgb(128, 128, 64)},
-        {"legs", qRgb(0, 0, 128)},      {"boots and chalk bag", qRgb(128, 0, 0)},    {"rope", qRgb(255, 0, 0)},
+        {"head", qRgb(0, 0, 0)},   {"torso and upper arms", qRgb(255, 255, 0)}, {"forearms", qRgb(128, 128, 64)},
+        {"legs", qRgb(0, 0, 128)}, {"boots and chalk bag", qRgb(128, 0, 0)},    {"rope", qRgb(255, 0, 0)},
     };
     const QImage img = load(GetParam());
     const int n = img.width();
@@ -504,7 +521,7 @@ TEST(ArtGenerator, RefusesToRunWithoutAnOutputFolder)
     EXPECT_NE(runGenerator({}), 0);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

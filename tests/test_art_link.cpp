@@ -22,4 +22,4 @@ TEST(ArtLink, PicturesAreThereWithoutInitialisation)
     EXPECT_EQ(back.size(), QSize(tiles.width, tiles.height));
 }
 
-}  // namespace
+} // namespace

@@ -48,8 +48,8 @@ TEST_P(CounterClockwiseTest, SideOfTheRay)
 INSTANTIATE_TEST_SUITE_P(Table, CounterClockwiseTest,
                          testing::Values(TurnCase{{0, 0}, {0, -10}, {-10, -10}, 1},
                                          TurnCase{{0, 0}, {0, -10}, {10, -10}, 0},
-                                         TurnCase{{0, 0}, {0, -10}, {0, -20}, 1},  // same direction
-                                         TurnCase{{0, 0}, {0, -10}, {0, 0}, 0},    // to at the pivot
+                                         TurnCase{{0, 0}, {0, -10}, {0, -20}, 1}, // same direction
+                                         TurnCase{{0, 0}, {0, -10}, {0, 0}, 0}, // to at the pivot
                                          TurnCase{{5, 5}, {15, 5}, {15, -5}, 1},
                                          TurnCase{{5, 5}, {15, 5}, {15, 15}, 0}));
 
@@ -188,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LineCircleTest,
     testing::Values(LineCase{{10, 0}, {1, 1}, {0, 0}, 20, {{18, 8}, {-7, -17}}},
                     LineCase{{10, 5}, {0, 7}, {0, 0}, 20, {{10, 17}, {10, -17}}},
-                    LineCase{{30, 5}, {0, 7}, {0, 0}, 20, {{30, 0}, {30, 0}}},     // vertical miss
-                    LineCase{{100, 0}, {1, 1}, {0, 0}, 20, {{0, 0}, {0, 0}}},     // slanted miss
-                    LineCase{{0, 0}, {1, 2}, {0, 0}, 7, {{3, 6}, {-2, -5}}},       // 0.5 added before truncation
-                    LineCase{{10, 5}, {0, 0}, {0, 0}, 20, {{10, 17}, {10, -17}}},  // no direction: vertical
-                    LineCase{{3, 40}, {5, 0}, {0, 0}, 20, {{0, 40}, {0, 40}}},     // horizontal miss
+                    LineCase{{30, 5}, {0, 7}, {0, 0}, 20, {{30, 0}, {30, 0}}}, // vertical miss
+                    LineCase{{100, 0}, {1, 1}, {0, 0}, 20, {{0, 0}, {0, 0}}}, // slanted miss
+                    LineCase{{0, 0}, {1, 2}, {0, 0}, 7, {{3, 6}, {-2, -5}}}, // 0.5 added before truncation
+                    LineCase{{10, 5}, {0, 0}, {0, 0}, 20, {{10, 17}, {10, -17}}}, // no direction: vertical
+                    LineCase{{3, 40}, {5, 0}, {0, 0}, 20, {{0, 40}, {0, 40}}}, // horizontal miss
                     LineCase{{103, 52}, {-4, 0}, {100, 50}, 5, {{105, 52}, {95, 52}}},
-                    LineCase{{110, 100}, {1, 1}, {100, 100}, 20, {{118, 108}, {93, 83}}}));  // centre added
+                    LineCase{{110, 100}, {1, 1}, {100, 100}, 20, {{118, 108}, {93, 83}}})); // centre added
 
 struct JointCase {
     Point a;
@@ -289,37 +289,77 @@ TEST_P(SolvePoseTest, EveryPointAndTheVerdict)
     EXPECT_EQ(solvePose(f.world, c.contacts, pose, c.mode), c.verdict);
     const auto got = posePoints(pose);
     const auto want = posePoints(c.pose);
-    static const char* names[16] = {"leftHand", "rightHand", "leftElbow", "rightElbow", "leftShoulder",
-                                    "rightShoulder", "leftFoot", "rightFoot", "leftKnee", "rightKnee",
-                                    "leftHip", "rightHip", "neckBase", "waist", "neckTop", "headCentre"};
+    static const char* names[16] = {"leftHand", "rightHand", "leftElbow", "rightElbow", "leftShoulder", "rightShoulder",
+                                    "leftFoot", "rightFoot", "leftKnee",  "rightKnee",  "leftHip",      "rightHip",
+                                    "neckBase", "waist",     "neckTop",   "headCentre"};
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(got[i].x, want[i].x) << names[i];
         EXPECT_EQ(got[i].y, want[i].y) << names[i];
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SolvePoseTest,
-    testing::Values(
-        PoseCase{"reachable",
-                 {{480, 320}, {520, 330}, {460, 440}, {560, 450}},
-                 PoseMode::Climber,
-                 1,
-                 {{480, 320}, {520, 330}, {469, 346}, {543, 347}, {490, 365}, {518, 363}, {460, 440}, {560, 450},
-                  {463, 406}, {549, 418}, {497, 408}, {515, 408}, {504, 364}, {506, 408}, {502, 350}, {502, 347}}},
-        PoseCase{"verticalAxisOutOfReach",
-                 {{460, 300}, {540, 300}, {470, 460}, {530, 460}},
-                 PoseMode::Climber,
-                 0,
-                 {{460, 300}, {540, 300}, {466, 327}, {533, 326}, {485, 349}, {515, 349}, {470, 460}, {530, 460},
-                  {481, 427}, {520, 427}, {490, 393}, {510, 393}, {500, 349}, {500, 393}, {500, 335}, {500, 332}}},
-        PoseCase{"belayer",
-                 {{460, 628}, {540, 628}, {480, 768}, {520, 768}},
-                 PoseMode::Belayer,
-                 0,
-                 {{500, 697}, {500, 697}, {466, 675}, {533, 676}, {485, 653}, {515, 653}, {480, 768}, {520, 768},
-                  {480, 733}, {520, 733}, {490, 697}, {510, 697}, {500, 653}, {500, 697}, {500, 639}, {500, 636}}}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, SolvePoseTest,
+                         testing::Values(PoseCase{"reachable",
+                                                  {{480, 320}, {520, 330}, {460, 440}, {560, 450}},
+                                                  PoseMode::Climber,
+                                                  1,
+                                                  {{480, 320},
+                                                   {520, 330},
+                                                   {469, 346},
+                                                   {543, 347},
+                                                   {490, 365},
+                                                   {518, 363},
+                                                   {460, 440},
+                                                   {560, 450},
+                                                   {463, 406},
+                                                   {549, 418},
+                                                   {497, 408},
+                                                   {515, 408},
+                                                   {504, 364},
+                                                   {506, 408},
+                                                   {502, 350},
+                                                   {502, 347}}},
+                                         PoseCase{"verticalAxisOutOfReach",
+                                                  {{460, 300}, {540, 300}, {470, 460}, {530, 460}},
+                                                  PoseMode::Climber,
+                                                  0,
+                                                  {{460, 300},
+                                                   {540, 300},
+                                                   {466, 327},
+                                                   {533, 326},
+                                                   {485, 349},
+                                                   {515, 349},
+                                                   {470, 460},
+                                                   {530, 460},
+                                                   {481, 427},
+                                                   {520, 427},
+                                                   {490, 393},
+                                                   {510, 393},
+                                                   {500, 349},
+                                                   {500, 393},
+                                                   {500, 335},
+                                                   {500, 332}}},
+                                         PoseCase{"belayer",
+                                                  {{460, 628}, {540, 628}, {480, 768}, {520, 768}},
+                                                  PoseMode::Belayer,
+                                                  0,
+                                                  {{500, 697},
+                                                   {500, 697},
+                                                   {466, 675},
+                                                   {533, 676},
+                                                   {485, 653},
+                                                   {515, 653},
+                                                   {480, 768},
+                                                   {520, 768},
+                                                   {480, 733},
+                                                   {520, 733},
+                                                   {490, 697},
+                                                   {510, 697},
+                                                   {500, 653},
+                                                   {500, 697},
+                                                   {500, 639},
+                                                   {500, 636}}}),
+                         rowName);
 
 TEST(SolvePose, OutOfReachHandStillGivesACompletePose)
 {

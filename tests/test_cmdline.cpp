@@ -39,58 +39,55 @@ TEST_P(CommandLineTest, ModeOrRefusal)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineTest,
-    testing::Values(ArgsCase{{}, true, Mode::Window}, ArgsCase{{"--window"}, true, Mode::Window},
-                    ArgsCase{{"-root"}, true, Mode::Root}, ArgsCase{{"--root"}, true, Mode::Root},
-                    ArgsCase{{"--fullscreen"}, true, Mode::Fullscreen}, ArgsCase{{"--config"}, true, Mode::Config},
-                    ArgsCase{{"-window-id", "0x600008"}, true, Mode::Embedded},
-                    ArgsCase{{"--root", "--window-id", "0x400E22"}, true, Mode::Embedded},
-                    ArgsCase{{"--window-id=4194338", "-root"}, true, Mode::Embedded},
-                    ArgsCase{{"--headless", "--turns", "5", "--geometry", "1x1", "--seed", "1"}, true, Mode::Headless},
-                    ArgsCase{{"--headless", "--geometry=16384x16384", "--seed=2147483647"}, true, Mode::Headless},
-                    ArgsCase{{"--seed", "3", "--settings", "a.conf", "--trace", "-"}, true, Mode::Window},
-                    ArgsCase{{"--help"}, true, Mode::Help}, ArgsCase{{"--version"}, true, Mode::Version},
-                    ArgsCase{{"--frobnicate"}, false, Mode::Window}, ArgsCase{{"stray"}, false, Mode::Window},
-                    ArgsCase{{"--window-id"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "0x"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "0x60000g"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "12ab"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "0"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "-5"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", "0x100000000"}, false, Mode::Window},
-                    ArgsCase{{"--window-id", " 42"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--turns", "0"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--turns", "-3"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--turns", "2.5"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--turns", "99999999999"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--seed", "abc"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--seed", "0"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--seed", "2147483648"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--geometry", "0x768"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--geometry", "16385x10"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--geometry", "1024"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--geometry", "1024x768x2"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--geometry", "x768"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--trace"}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--settings="}, false, Mode::Window},
-                    ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window},
-                    ArgsCase{{"--turns", "5"}, false, Mode::Window},
-                    ArgsCase{{"--root=1"}, false, Mode::Window},
-                    // A mode named twice is one mode; two different modes are refused, in any order.
-                    ArgsCase{{"--window", "--window"}, true, Mode::Window},
-                    ArgsCase{{"-root", "--root", "--seed", "4"}, true, Mode::Root},
-                    ArgsCase{{"--headless", "--turns", "2", "--headless"}, true, Mode::Headless},
-                    ArgsCase{{"--fullscreen", "--window", "--fullscreen"}, false, Mode::Window},
-                    ArgsCase{{"--window", "--root", "--window-id", "7"}, false, Mode::Window},
-                    // What XScreenSaver's settings program writes, in both forms, and what it must not.
-                    ArgsCase{{"--root", "--size", "6", "--holdspacing", "4", "--fps"}, true, Mode::Root},
-                    ArgsCase{{"-root", "-size", "3", "-holdspacing", "7", "-fps"}, true, Mode::Root},
-                    ArgsCase{{"--root", "--fps", "--window-id", "0x400E22", "--size=4"}, true, Mode::Embedded},
-                    ArgsCase{{"--headless", "--fps", "--holdspacing=6"}, true, Mode::Headless},
-                    ArgsCase{{"--fullscreen", "--fps"}, true, Mode::Fullscreen},
-                    ArgsCase{{"--root", "--size", "5", "--count", "3"}, false, Mode::Window},
-                    ArgsCase{{"--config", "--fps"}, false, Mode::Window},
-                    ArgsCase{{"--config", "--size", "4"}, false, Mode::Window},
-                    ArgsCase{{"--fps=1"}, false, Mode::Window}));
+    testing::Values(
+        ArgsCase{{}, true, Mode::Window}, ArgsCase{{"--window"}, true, Mode::Window},
+        ArgsCase{{"-root"}, true, Mode::Root}, ArgsCase{{"--root"}, true, Mode::Root},
+        ArgsCase{{"--fullscreen"}, true, Mode::Fullscreen}, ArgsCase{{"--config"}, true, Mode::Config},
+        ArgsCase{{"-window-id", "0x600008"}, true, Mode::Embedded},
+        ArgsCase{{"--root", "--window-id", "0x400E22"}, true, Mode::Embedded},
+        ArgsCase{{"--window-id=4194338", "-root"}, true, Mode::Embedded},
+        ArgsCase{{"--headless", "--turns", "5", "--geometry", "1x1", "--seed", "1"}, true, Mode::Headless},
+        ArgsCase{{"--headless", "--geometry=16384x16384", "--seed=2147483647"}, true, Mode::Headless},
+        ArgsCase{{"--seed", "3", "--settings", "a.conf", "--trace", "-"}, true, Mode::Window},
+        ArgsCase{{"--help"}, true, Mode::Help}, ArgsCase{{"--version"}, true, Mode::Version},
+        ArgsCase{{"--frobnicate"}, false, Mode::Window}, ArgsCase{{"stray"}, false, Mode::Window},
+        ArgsCase{{"--window-id"}, false, Mode::Window}, ArgsCase{{"--window-id", "0x"}, false, Mode::Window},
+        ArgsCase{{"--window-id", "0x60000g"}, false, Mode::Window},
+        ArgsCase{{"--window-id", "12ab"}, false, Mode::Window}, ArgsCase{{"--window-id", "0"}, false, Mode::Window},
+        ArgsCase{{"--window-id", "-5"}, false, Mode::Window},
+        ArgsCase{{"--window-id", "0x100000000"}, false, Mode::Window},
+        ArgsCase{{"--window-id", " 42"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--turns", "0"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--turns", "-3"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--turns", "2.5"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--turns", "99999999999"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--seed", "abc"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--seed", "0"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--seed", "2147483648"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--geometry", "0x768"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--geometry", "16385x10"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--geometry", "1024"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--geometry", "1024x768x2"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--geometry", "x768"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--trace"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--settings="}, false, Mode::Window},
+        ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window}, ArgsCase{{"--turns", "5"}, false, Mode::Window},
+        ArgsCase{{"--root=1"}, false, Mode::Window},
+        // A mode named twice is one mode; two different modes are refused, in any order.
+        ArgsCase{{"--window", "--window"}, true, Mode::Window},
+        ArgsCase{{"-root", "--root", "--seed", "4"}, true, Mode::Root},
+        ArgsCase{{"--headless", "--turns", "2", "--headless"}, true, Mode::Headless},
+        ArgsCase{{"--fullscreen", "--window", "--fullscreen"}, false, Mode::Window},
+        ArgsCase{{"--window", "--root", "--window-id", "7"}, false, Mode::Window},
+        // What XScreenSaver's settings program writes, in both forms, and what it must not.
+        ArgsCase{{"--root", "--size", "6", "--holdspacing", "4", "--fps"}, true, Mode::Root},
+        ArgsCase{{"-root", "-size", "3", "-holdspacing", "7", "-fps"}, true, Mode::Root},
+        ArgsCase{{"--root", "--fps", "--window-id", "0x400E22", "--size=4"}, true, Mode::Embedded},
+        ArgsCase{{"--headless", "--fps", "--holdspacing=6"}, true, Mode::Headless},
+        ArgsCase{{"--fullscreen", "--fps"}, true, Mode::Fullscreen},
+        ArgsCase{{"--root", "--size", "5", "--count", "3"}, false, Mode::Window},
+        ArgsCase{{"--config", "--fps"}, false, Mode::Window},
+        ArgsCase{{"--config", "--size", "4"}, false, Mode::Window}, ArgsCase{{"--fps=1"}, false, Mode::Window}));
 
 // Each front end takes its own options of the one table, and its --help lists those and no other.
 TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
@@ -99,11 +96,11 @@ TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
         const char* option;
         bool linux, windows;
     };
-    const Row rows[] = {{"--window", true, false},      {"--fullscreen", true, false}, {"--root", true, false},
-                        {"--config", true, false},      {"--fps", true, false},        {"--settings", true, false},
-                        {"--frames", true, false},      {"--window-id", true, false},  {"--headless", true, true},
-                        {"--trace", true, true},        {"--seed", true, true},        {"--size", true, true},
-                        {"--holdspacing", true, true},  {"--turns", true, true},       {"--geometry", true, true}};
+    const Row rows[] = {{"--window", true, false},     {"--fullscreen", true, false}, {"--root", true, false},
+                        {"--config", true, false},     {"--fps", true, false},        {"--settings", true, false},
+                        {"--frames", true, false},     {"--window-id", true, false},  {"--headless", true, true},
+                        {"--trace", true, true},       {"--seed", true, true},        {"--size", true, true},
+                        {"--holdspacing", true, true}, {"--turns", true, true},       {"--geometry", true, true}};
     for (const Row& row : rows)
         for (const Platform platform : {Platform::Linux, Platform::Windows}) {
             const bool taken = platform == Platform::Linux ? row.linux : row.windows;
@@ -173,9 +170,8 @@ TEST(CommandLine, SizeAndHoldSpacingWhenGivenAndWhenNot)
     EXPECT_FALSE(o.showFrameRate);
 
     // Repeated, as a programs: line with options added twice has them: the last one counts.
-    ASSERT_TRUE(parseCommandLine({"-root", "-size", "3", "--holdspacing", "7", "--size=6", "-holdspacing", "04",
-                                  "-fps", "--fps"},
-                                 o, error))
+    ASSERT_TRUE(parseCommandLine(
+        {"-root", "-size", "3", "--holdspacing", "7", "--size=6", "-holdspacing", "04", "-fps", "--fps"}, o, error))
         << error;
     EXPECT_EQ(o.size, 6);
     EXPECT_EQ(o.holdSpacing, 4);

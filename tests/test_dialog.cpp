@@ -68,7 +68,10 @@ QAbstractButton* control(QWidget& dialog, int id)
     return dialog.findChild<QAbstractButton*>(QString::number(id));
 }
 
-QSlider* slider(QWidget& dialog, int id) { return dialog.findChild<QSlider*>(QString::number(id)); }
+QSlider* slider(QWidget& dialog, int id)
+{
+    return dialog.findChild<QSlider*>(QString::number(id));
+}
 
 uint32_t swatchColour(QWidget& dialog, int id)
 {
@@ -124,7 +127,7 @@ struct FakeChooser {
 
     ColourChooser function()
     {
-        return [this](QWidget*, uint32_t start, uint32_t (&)[16]) {
+        return [this](QWidget*, uint32_t start, uint32_t(&)[16]) {
             ++calls;
             initial = start;
             return ColourChoice{confirm, answer};
@@ -241,14 +244,14 @@ void ConfigureDialogTest::showsAndStores_data()
         << false << QByteArray("[General]\nsize=9\nholdspacing=8\n") << none << 6 << 7 << defaults;
     QTest::newRow("sizes below the ranges")
         << false << QByteArray("[General]\nsize=1\nholdspacing=2\n") << none << 3 << 4 << defaults;
-    QTest::newRow("sizes far outside")
-        << false << QByteArray("[General]\nsize=-5\nholdspacing=0x7fffffff\n") << none << 3 << 7 << defaults;
+    QTest::newRow("sizes far outside") << false << QByteArray("[General]\nsize=-5\nholdspacing=0x7fffffff\n") << none
+                                       << 3 << 7 << defaults;
     QTest::newRow("sizes at the other ends")
         << false << QByteArray("[General]\nsize=6\nholdspacing=4\n") << none << 6 << 4 << defaults;
     QTest::newRow("each swatch its own value")
         << false << kDistinctColours << none << 5 << 6 << QList<uint>{11, 12, 13, 14, 15, 16, 17, 18, 19};
     QList<uint> odd = defaults;
-    odd[0] = 255;        // head stored in hex
+    odd[0] = 255; // head stored in hex
     odd[3] = 4294967295; // torso stored as -1: the same 32 bits, shown unsigned
     QTest::newRow("hex and negative colours")
         << false << QByteArray("[General]\nhead=0xFF\ntorso=-1\nsize=3\n") << none << 3 << 5 << odd;
@@ -655,10 +658,14 @@ void ConfigureDialogTest::failedSaveKeepsTheDialogOpen_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder is a regular file") << "folder is a file" << "the folder cannot be created";
-    QTest::newRow("settings path is a directory") << "directory" << "it is a directory";
-    QTest::newRow("settings path is a device") << "device" << "it is not a regular file";
-    QTest::newRow("folder that may not be written") << "read-only folder" << "permission denied";
+    QTest::newRow("folder is a regular file") << "folder is a file"
+                                              << "the folder cannot be created";
+    QTest::newRow("settings path is a directory") << "directory"
+                                                  << "it is a directory";
+    QTest::newRow("settings path is a device") << "device"
+                                               << "it is not a regular file";
+    QTest::newRow("folder that may not be written") << "read-only folder"
+                                                    << "permission denied";
 }
 
 void ConfigureDialogTest::failedSaveKeepsTheDialogOpen()
@@ -706,10 +713,14 @@ void ConfigureDialogTest::unreadableSettingsShowTheDefaults_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("fifo") << "fifo" << "it is not a regular file";
-    QTest::newRow("per-user fifo") << "per-user fifo" << "it is not a regular file";
-    QTest::newRow("endless device") << "/dev/zero" << "it is not a regular file";
-    QTest::newRow("three gigabytes") << "huge" << "it is larger than 1048576 bytes";
+    QTest::newRow("fifo") << "fifo"
+                          << "it is not a regular file";
+    QTest::newRow("per-user fifo") << "per-user fifo"
+                                   << "it is not a regular file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is not a regular file";
+    QTest::newRow("three gigabytes") << "huge"
+                                     << "it is larger than 1048576 bytes";
 }
 
 void ConfigureDialogTest::unreadableSettingsShowTheDefaults()
@@ -852,8 +863,9 @@ void ConfigureDialogTest::tabOrderAndNames()
         }
         widget = widget->nextInFocusChain();
     } while (widget != first && order.size() < 40);
-    QCOMPARE(order, QStringList({"1000", "1005", "1006", "1004", "1001", "1002", "1003", "1", "2", "1007", "1008",
-                                 "1009", "1010", "1011"}));
+    QCOMPARE(order,
+             QStringList({"1000", "1005", "1006", "1004", "1001", "1002", "1003", "1", "2", "1007", "1008", "1009",
+                          "1010", "1011"}));
 }
 
 // Size and difficulty side by side at the top, then the colours in three columns of label and swatch, the

@@ -50,17 +50,17 @@ TEST_P(DynoTargetTest, BoundsAreStrictAboveAndInclusiveSideways)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DynoTargetTest,
-                         testing::Values(TargetCase{{420, 330}, false},   // exactly the dyno reach above
-                                         TargetCase{{420, 331}, true},    // a pixel inside it
-                                         TargetCase{{420, 500}, false},   // level with the higher hand
-                                         TargetCase{{420, 499}, true},    // a pixel above it
-                                         TargetCase{{400, 450}, true},    // at the left hand's x
-                                         TargetCase{{440, 450}, true},    // at the right hand's x
-                                         TargetCase{{399, 450}, false},   // left of the hands
+                         testing::Values(TargetCase{{420, 330}, false}, // exactly the dyno reach above
+                                         TargetCase{{420, 331}, true}, // a pixel inside it
+                                         TargetCase{{420, 500}, false}, // level with the higher hand
+                                         TargetCase{{420, 499}, true}, // a pixel above it
+                                         TargetCase{{400, 450}, true}, // at the left hand's x
+                                         TargetCase{{440, 450}, true}, // at the right hand's x
+                                         TargetCase{{399, 450}, false}, // left of the hands
                                          TargetCase{{441, 450}, false})); // right of them
 
 struct ChoiceCase : NamedRow {
-    std::vector<Hold> holds;  // from index 4
+    std::vector<Hold> holds; // from index 4
     LimbAssignment limbs;
     Point leftHand, rightHand;
     int32_t target;
@@ -77,28 +77,26 @@ TEST_P(DynoChoiceTest, TheLeftHandDynosToTheTarget)
     EXPECT_EQ(f.world.limbs.leftHand, c.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DynoChoiceTest,
-    testing::Values(
-        ChoiceCase{"nearestTargetWinsAndTiesGoToTheLowerIndex",
-                   {{410, 400, 1004, 0}, {430, 450, 1005, 0}, {420, 450, 1006, 0}},
-                   {0, 1, 2, 3},
-                   {400, 500},
-                   {440, 510},
-                   5},
-        ChoiceCase{"holdsUnderTheHandsAreNoTargetsButHoldsUnderTheFeetAre",
-                   {{420, 450, 1004, 0}, {425, 460, 1005, 0}},
-                   {5, 0, 4, 3},
-                   {400, 500},
-                   {440, 510},
-                   4},
-        ChoiceCase{"handsAtOneXTakeOnlyHoldsAtThatX",
-                   {{421, 450, 1004, 0}, {420, 470, 1005, 0}, {419, 480, 1006, 0}},
-                   {0, 1, 2, 3},
-                   {420, 500},
-                   {420, 510},
-                   5}),
-    rowName);
+INSTANTIATE_TEST_SUITE_P(Table, DynoChoiceTest,
+                         testing::Values(ChoiceCase{"nearestTargetWinsAndTiesGoToTheLowerIndex",
+                                                    {{410, 400, 1004, 0}, {430, 450, 1005, 0}, {420, 450, 1006, 0}},
+                                                    {0, 1, 2, 3},
+                                                    {400, 500},
+                                                    {440, 510},
+                                                    5},
+                                         ChoiceCase{"holdsUnderTheHandsAreNoTargetsButHoldsUnderTheFeetAre",
+                                                    {{420, 450, 1004, 0}, {425, 460, 1005, 0}},
+                                                    {5, 0, 4, 3},
+                                                    {400, 500},
+                                                    {440, 510},
+                                                    4},
+                                         ChoiceCase{"handsAtOneXTakeOnlyHoldsAtThatX",
+                                                    {{421, 450, 1004, 0}, {420, 470, 1005, 0}, {419, 480, 1006, 0}},
+                                                    {0, 1, 2, 3},
+                                                    {420, 500},
+                                                    {420, 510},
+                                                    5}),
+                         rowName);
 
 TEST(DynoOrFall, ExhaustedNeverDynosAndTheFallRestoresStamina)
 {
@@ -195,9 +193,9 @@ TEST_P(GroundFallTest, BothFeetLandAtTheirMidpoint)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GroundFallTest,
-    testing::Values(GroundCase{{0, 0, 2, 3}, {}, -510},                       // from two holds
+    testing::Values(GroundCase{{0, 0, 2, 3}, {}, -510}, // from two holds
                     GroundCase{{0, 0, -300, 4}, {{101, 500, 1004, 0}}, -200}, // -401 / 2 truncates toward zero
-                    GroundCase{{0, 0, 4, 4}, {{0, 500, 1004, 0}}, -1},         // x 0 would name hold 0
+                    GroundCase{{0, 0, 4, 4}, {{0, 500, 1004, 0}}, -1}, // x 0 would name hold 0
                     GroundCase{{0, 0, -1, -1}, {}, -1}));
 
 TEST(MulDiv, RoundsToTheNearestInteger)

@@ -31,10 +31,14 @@ enum class Fn { Atan2, Sin, Cos, Hypot };
 const char* name(Fn fn)
 {
     switch (fn) {
-    case Fn::Atan2: return "atan2";
-    case Fn::Sin: return "sin";
-    case Fn::Cos: return "cos";
-    default: return "hypot";
+    case Fn::Atan2:
+        return "atan2";
+    case Fn::Sin:
+        return "sin";
+    case Fn::Cos:
+        return "cos";
+    default:
+        return "hypot";
     }
 }
 
@@ -56,10 +60,18 @@ double reference(Fn fn, double a, double b)
     mpfr_set_d(n.y, b, MPFR_RNDN);
     int t = 0;
     switch (fn) {
-    case Fn::Atan2: t = mpfr_atan2(n.r, n.x, n.y, MPFR_RNDN); break;
-    case Fn::Sin: t = mpfr_sin(n.r, n.x, MPFR_RNDN); break;
-    case Fn::Cos: t = mpfr_cos(n.r, n.x, MPFR_RNDN); break;
-    case Fn::Hypot: t = mpfr_hypot(n.r, n.x, n.y, MPFR_RNDN); break;
+    case Fn::Atan2:
+        t = mpfr_atan2(n.r, n.x, n.y, MPFR_RNDN);
+        break;
+    case Fn::Sin:
+        t = mpfr_sin(n.r, n.x, MPFR_RNDN);
+        break;
+    case Fn::Cos:
+        t = mpfr_cos(n.r, n.x, MPFR_RNDN);
+        break;
+    case Fn::Hypot:
+        t = mpfr_hypot(n.r, n.x, n.y, MPFR_RNDN);
+        break;
     }
     mpfr_subnormalize(n.r, t, MPFR_RNDN);
     return mpfr_get_d(n.r, MPFR_RNDN);
@@ -68,10 +80,14 @@ double reference(Fn fn, double a, double b)
 double ours(Fn fn, double a, double b)
 {
     switch (fn) {
-    case Fn::Atan2: return crmath::atan2(a, b);
-    case Fn::Sin: return crmath::sin(a);
-    case Fn::Cos: return crmath::cos(a);
-    default: return crmath::hypot(a, b);
+    case Fn::Atan2:
+        return crmath::atan2(a, b);
+    case Fn::Sin:
+        return crmath::sin(a);
+    case Fn::Cos:
+        return crmath::cos(a);
+    default:
+        return crmath::hypot(a, b);
     }
 }
 
@@ -114,11 +130,11 @@ private:
     std::string first_;
 };
 
-#define EXPECT_NO_MISSES(tally, atLeast)                                                                     \
-    do {                                                                                                     \
-        EXPECT_EQ((tally).misses(), 0) << (tally).first();                                                   \
-        EXPECT_GE((tally).count(), (atLeast) / kScale);                                                      \
-        RecordProperty("inputs", std::to_string((tally).count()));                                           \
+#define EXPECT_NO_MISSES(tally, atLeast)                                                                               \
+    do {                                                                                                               \
+        EXPECT_EQ((tally).misses(), 0) << (tally).first();                                                             \
+        EXPECT_GE((tally).count(), (atLeast) / kScale);                                                                \
+        RecordProperty("inputs", std::to_string((tally).count()));                                                     \
     } while (0)
 
 constexpr double kPiPlus = 3.14159265359; // the program adds this to an angle before its sin and cos
@@ -200,9 +216,27 @@ TEST(Maths, HypotOnEveryIntegerPairInTheSquare)
 TEST(Maths, HypotAtTheEdgeOfTheExactIntegerStep)
 {
     const double edge = 0x1p26;
-    const double near[] = {edge - 1, edge, edge + 1, edge - 2, edge + 2, edge - 0.5, edge + 0.5, edge - 0.25,
-                           0x1p25 + 0.5, 94906265, 94906266, 67108863.75, std::nextafter(edge, 0.0),
-                           3.0 + 0x1p-40, std::nextafter(1.0, 2.0), 0.5, 1.0, 0.0, 2.0, 46341, 47453132};
+    const double near[] = {edge - 1,
+                           edge,
+                           edge + 1,
+                           edge - 2,
+                           edge + 2,
+                           edge - 0.5,
+                           edge + 0.5,
+                           edge - 0.25,
+                           0x1p25 + 0.5,
+                           94906265,
+                           94906266,
+                           67108863.75,
+                           std::nextafter(edge, 0.0),
+                           3.0 + 0x1p-40,
+                           std::nextafter(1.0, 2.0),
+                           0.5,
+                           1.0,
+                           0.0,
+                           2.0,
+                           46341,
+                           47453132};
     Tally tally;
     for (double a : near)
         for (double b : near) {
@@ -361,9 +395,18 @@ TEST(Maths, HardToRoundCases)
         DD y{};
         double err = 0;
         switch (h.fn) {
-        case Fn::Sin: y = sinFast(h.a); err = std::abs(y.hi) * kSinCosRelErr + kSinCosAbsErr; break;
-        case Fn::Cos: y = cosFast(h.a); err = std::abs(y.hi) * kSinCosRelErr + kSinCosAbsErr; break;
-        case Fn::Atan2: y = atan2Fast(h.a, h.b); err = std::abs(y.hi) * kAtanRelErr; break;
+        case Fn::Sin:
+            y = sinFast(h.a);
+            err = std::abs(y.hi) * kSinCosRelErr + kSinCosAbsErr;
+            break;
+        case Fn::Cos:
+            y = cosFast(h.a);
+            err = std::abs(y.hi) * kSinCosRelErr + kSinCosAbsErr;
+            break;
+        case Fn::Atan2:
+            y = atan2Fast(h.a, h.b);
+            err = std::abs(y.hi) * kAtanRelErr;
+            break;
         case Fn::Hypot: {
             const double a = std::max(std::abs(h.a), std::abs(h.b)), b = std::min(std::abs(h.a), std::abs(h.b));
             const int e = std::ilogb(a);
@@ -402,7 +445,8 @@ TEST(Maths, SlowPathsOnTheirOwn)
     };
     for (int i = 0; i < 3000 / kScale; ++i) {
         // Angles and arguments of every size the reduction handles: the program's, moderate and huge.
-        const double x = std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), int(random() % 1049) - 26);
+        const double x =
+            std::ldexp(std::uniform_real_distribution<double>(-1.0, 1.0)(random), int(random() % 1049) - 26);
         if (std::abs(x) >= 0x1p-27) {
             expectSame("sin", x, 0, sinCosSlow(x, false), reference(Fn::Sin, x, 0));
             expectSame("cos", x, 0, sinCosSlow(x, true), reference(Fn::Cos, x, 0));
@@ -410,7 +454,8 @@ TEST(Maths, SlowPathsOnTheirOwn)
         const double y = coordinate(random), z = coordinate(random);
         if (y != 0 || z != 0)
             expectSame("atan2", y, z, atan2Slow(y, z), reference(Fn::Atan2, y, z));
-        const double p = std::ldexp(double(random() >> 11), -int(random() % 60)), q = std::ldexp(double(random() >> 11), -52);
+        const double p = std::ldexp(double(random() >> 11), -int(random() % 60)),
+                     q = std::ldexp(double(random() >> 11), -52);
         expectSame("atan2", p, -q, atan2Slow(p, -q), reference(Fn::Atan2, p, -q));
         // hypot from a candidate moved up to two doubles away.
         const double a = std::max(std::abs(y), std::abs(z)), b = std::min(std::abs(y), std::abs(z));
@@ -424,9 +469,15 @@ TEST(Maths, SlowPathsOnTheirOwn)
     }
     for (const HardCase& h : kHardCases) {
         switch (h.fn) {
-        case Fn::Sin: expectSame("sin", h.a, 0, sinCosSlow(h.a, false), reference(Fn::Sin, h.a, 0)); break;
-        case Fn::Cos: expectSame("cos", h.a, 0, sinCosSlow(h.a, true), reference(Fn::Cos, h.a, 0)); break;
-        case Fn::Atan2: expectSame("atan2", h.a, h.b, atan2Slow(h.a, h.b), reference(Fn::Atan2, h.a, h.b)); break;
+        case Fn::Sin:
+            expectSame("sin", h.a, 0, sinCosSlow(h.a, false), reference(Fn::Sin, h.a, 0));
+            break;
+        case Fn::Cos:
+            expectSame("cos", h.a, 0, sinCosSlow(h.a, true), reference(Fn::Cos, h.a, 0));
+            break;
+        case Fn::Atan2:
+            expectSame("atan2", h.a, h.b, atan2Slow(h.a, h.b), reference(Fn::Atan2, h.a, h.b));
+            break;
         case Fn::Hypot: {
             const double a = std::max(std::abs(h.a), std::abs(h.b)), b = std::min(std::abs(h.a), std::abs(h.b));
             const int e = std::ilogb(a);

@@ -41,7 +41,7 @@ TEST(ChooseMove, AFreeHandWithNothingInReachFallsThroughToTheChoice)
 }
 
 struct RecentCase : NamedRow {
-    int32_t barredEntry;  // where the left foot's move is recorded, -1 for nowhere
+    int32_t barredEntry; // where the left foot's move is recorded, -1 for nowhere
     LimbAssignment expected;
 };
 

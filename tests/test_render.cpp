@@ -30,7 +30,8 @@ QRgb pixelAt(const QtSurface& s, Point p)
 {
     const double r = s.pixelRatio();
     return s.image().pixel(static_cast<int>((p.x - s.area().left + 0.5) * r),
-                           static_cast<int>((p.y - s.area().top + 0.5) * r)) | 0xFF000000u;
+                           static_cast<int>((p.y - s.area().top + 0.5) * r)) |
+        0xFF000000u;
 }
 
 // True when some pixel within `radius` of p has exactly the colour.
@@ -329,8 +330,7 @@ TEST_P(StaminaGaugeTest, Frame)
 }
 INSTANTIATE_TEST_SUITE_P(Table, StaminaGaugeTest,
                          testing::Values(GaugeCase{200, 10}, GaugeCase{189, 9}, GaugeCase{0, 0}, GaugeCase{9, 0},
-                                         GaugeCase{10, 1}, GaugeCase{-29, 0}, GaugeCase{-500, 0},
-                                         GaugeCase{262, 10}));
+                                         GaugeCase{10, 1}, GaugeCase{-29, 0}, GaugeCase{-500, 0}, GaugeCase{262, 10}));
 
 class StrainGaugeTest : public testing::TestWithParam<GaugeCase> {};
 TEST_P(StrainGaugeTest, Frame)
@@ -489,12 +489,12 @@ TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResizeAfterTurnTest,
-    testing::Values(
-        PendingCase{"clipInHand", [](const World& w, const TurnResult&) { return w.clipHand != 0; }},
-        PendingCase{"cleaningReach", [](const World& w, const TurnResult&) { return w.cleanPending != 0; }},
-        PendingCase{"fell", [](const World&, const TurnResult& r) { return r.falls > 0; }},
-        PendingCase{"mustRest", [](const World& w, const TurnResult&) { return w.mustRest != 0; }},
-        PendingCase{"seconding", [](const World& w, const TurnResult&) { return w.seconding && w.cleanIndex > 1; }}),
+    testing::Values(PendingCase{"clipInHand", [](const World& w, const TurnResult&) { return w.clipHand != 0; }},
+                    PendingCase{"cleaningReach", [](const World& w, const TurnResult&) { return w.cleanPending != 0; }},
+                    PendingCase{"fell", [](const World&, const TurnResult& r) { return r.falls > 0; }},
+                    PendingCase{"mustRest", [](const World& w, const TurnResult&) { return w.mustRest != 0; }},
+                    PendingCase{"seconding",
+                                [](const World& w, const TurnResult&) { return w.seconding && w.cleanIndex > 1; }}),
     rowName);
 
 // The frame-rate display covers its box in the bottom-left corner, clear of the gauges and the banner, and not
@@ -534,8 +534,8 @@ TEST(FrameRateDisplay, EveryReadingShowsDifferently)
 {
     const Rect client = {0, 0, 200, 100};
     std::vector<QImage> pictures;
-    for (const FrameRate rate : {FrameRate{}, FrameRate{10.0, 1.5}, FrameRate{10.0, 12.5}, FrameRate{59.9, 1.5},
-                                 FrameRate{1234.5, 250.0}}) {
+    for (const FrameRate rate :
+         {FrameRate{}, FrameRate{10.0, 1.5}, FrameRate{10.0, 12.5}, FrameRate{59.9, 1.5}, FrameRate{1234.5, 250.0}}) {
         QtSurface s(client);
         drawFrameRate(s, client, rate);
         for (const QImage& earlier : pictures)

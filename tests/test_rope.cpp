@@ -70,8 +70,7 @@ TEST_P(ClipSpacingTest, NewProtectionMustBeHighEnoughAndNotTheTenth)
 INSTANTIATE_TEST_SUITE_P(Table, ClipSpacingTest,
                          testing::Values(SpacingCase{"exactlySpacedAboveTheBelay", 1, 330 + 85, 1},
                                          SpacingCase{"aPixelTooLow", 1, 330 + 84, 0},
-                                         SpacingCase{"ninthProtection", 9, 700, 1},
-                                         SpacingCase{"noTenth", 10, 700, 0}),
+                                         SpacingCase{"ninthProtection", 9, 700, 1}, SpacingCase{"noTenth", 10, 700, 0}),
                          rowName);
 
 TEST(Clip, PointsAboveTheTopEdgeAreNotUsable)
@@ -98,7 +97,7 @@ struct CleanFixture : ClimbFixture {
 
 struct CleanCase : NamedRow {
     Point anchor;
-    bool leftHandReaches;  // the right hand reaches in every case
+    bool leftHandReaches; // the right hand reaches in every case
     int32_t cleaningHand;
 };
 
@@ -125,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CleanHandTest,
                          rowName);
 
 struct PassCase : NamedRow {
-    int32_t belowWaist;  // anchor y minus the waist's y
+    int32_t belowWaist; // anchor y minus the waist's y
     int32_t cleanIndexAfter;
 };
 

@@ -133,8 +133,8 @@ TEST(StartRoute, StandardScreenHasTheDocumentedCounts)
         EXPECT_EQ(f.world.holds[f.world.holdCount + slot], Hold{});
     const int32_t leftFoot = -f.world.limbs.leftFoot, rightFoot = -f.world.limbs.rightFoot;
     const int32_t belayerLeft = leftFoot + rightFoot > 1024 ? leftFoot - 165 : leftFoot + 165;
-    EXPECT_EQ(f.world.belayerAssignment, (LimbAssignment{-1, -1, -std::max(belayerLeft, 1),
-                                                         -std::max(belayerLeft + 40, 1)}));
+    EXPECT_EQ(f.world.belayerAssignment,
+              (LimbAssignment{-1, -1, -std::max(belayerLeft, 1), -std::max(belayerLeft + 40, 1)}));
 }
 
 TEST(StartRoute, SameSeedSameWallAndNextRouteTakesTheNextSeed)

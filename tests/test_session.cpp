@@ -52,7 +52,7 @@ private:
 
 // A host that keeps what the session asked of it, and fires the timers when the test says.
 struct FakeHost : SessionHost {
-    std::map<SessionTimer, int32_t> running;  // timer -> period
+    std::map<SessionTimer, int32_t> running; // timer -> period
     std::vector<Rect> shown;
     int32_t repaints = 0;
     std::optional<int> endedWith;
@@ -130,7 +130,7 @@ TEST(Session, ATurnIsTenFramesFiftyMillisecondsApartAndATickMeanwhileIsDropped)
     // Ticks while the turn animates change nothing: no second turn starts, none is queued.
     f.host.fire(SessionTimer::Turn);
     f.host.fire(SessionTimer::Turn);
-    int32_t frames = 1;  // the tick drew the first frame itself
+    int32_t frames = 1; // the tick drew the first frame itself
     while (f.host.runs(SessionTimer::Frame)) {
         f.host.fire(SessionTimer::Frame);
         ++frames;
@@ -246,7 +246,7 @@ TEST(Session, DestroyStopsEverything)
 // The one rule of what input ends a saver, on every front end.
 struct InputCase : NamedRow {
     std::vector<InputEvent> events;
-    bool ends;  // whether the last event ends the saver
+    bool ends; // whether the last event ends the saver
 };
 
 class InputRuleTest : public testing::TestWithParam<InputCase> {};
@@ -267,17 +267,15 @@ constexpr InputEvent at(int32_t x, int32_t y)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputRuleTest,
-    testing::Values(
-        InputCase{"key", {{InputKind::Key}}, true}, InputCase{"button", {{InputKind::Button}}, true},
-        InputCase{"wheel", {{InputKind::Wheel}}, true},
-        InputCase{"firstPlaceSeen", {at(500, 500)}, false},
-        InputCase{"jitterOfFourPixels", {at(500, 500), at(504, 500), at(500, 496), at(504, 504)}, false},
-        InputCase{"diagonalWithinSlack", {at(500, 500), at(503, 503)}, false},
-        InputCase{"fivePixelsAcross", {at(500, 500), at(505, 500)}, true},
-        InputCase{"fivePixelsUp", {at(500, 500), at(500, 495)}, true},
-        InputCase{"creepingStillCountsFromTheFirstPlace", {at(500, 500), at(503, 500), at(505, 500)}, true},
-        InputCase{"deactivatedBeforeActive", {{InputKind::Deactivated}}, false},
-        InputCase{"deactivatedAfterActive", {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
+    testing::Values(InputCase{"key", {{InputKind::Key}}, true}, InputCase{"button", {{InputKind::Button}}, true},
+                    InputCase{"wheel", {{InputKind::Wheel}}, true}, InputCase{"firstPlaceSeen", {at(500, 500)}, false},
+                    InputCase{"jitterOfFourPixels", {at(500, 500), at(504, 500), at(500, 496), at(504, 504)}, false},
+                    InputCase{"diagonalWithinSlack", {at(500, 500), at(503, 503)}, false},
+                    InputCase{"fivePixelsAcross", {at(500, 500), at(505, 500)}, true},
+                    InputCase{"fivePixelsUp", {at(500, 500), at(500, 495)}, true},
+                    InputCase{"creepingStillCountsFromTheFirstPlace", {at(500, 500), at(503, 500), at(505, 500)}, true},
+                    InputCase{"deactivatedBeforeActive", {{InputKind::Deactivated}}, false},
+                    InputCase{"deactivatedAfterActive", {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
     rowName);
 
 } // namespace

@@ -51,14 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"007", true, 7}, ParseCase{"0", true, 0}, ParseCase{"65535", true, 65535},
                     ParseCase{"2147483647", true, INT32_MAX}, ParseCase{"2147483648", true, INT32_MIN},
                     ParseCase{"4294967295", true, -1}, ParseCase{"-2147483648", true, INT32_MIN},
-                    ParseCase{"0x1F", true, 31}, ParseCase{"0xffffffff", true, -1},
-                    ParseCase{"0X00000010", true, 16}, ParseCase{"4294967296", false, 0},
-                    ParseCase{"-2147483649", false, 0}, ParseCase{"99999999999999999999", false, 0},
-                    ParseCase{"0x123456789", false, 0}, ParseCase{"0x", false, 0}, ParseCase{"0x-1", false, 0},
-                    ParseCase{"0x0x5", false, 0}, ParseCase{"0xG", false, 0}, ParseCase{"", false, 0},
-                    ParseCase{"-", false, 0}, ParseCase{"+", false, 0}, ParseCase{"1.5", false, 0},
-                    ParseCase{"5abc", false, 0}, ParseCase{"abc", false, 0}, ParseCase{"1e3", false, 0},
-                    ParseCase{"--5", false, 0}, ParseCase{"5 5", false, 0}));
+                    ParseCase{"0x1F", true, 31}, ParseCase{"0xffffffff", true, -1}, ParseCase{"0X00000010", true, 16},
+                    ParseCase{"4294967296", false, 0}, ParseCase{"-2147483649", false, 0},
+                    ParseCase{"99999999999999999999", false, 0}, ParseCase{"0x123456789", false, 0},
+                    ParseCase{"0x", false, 0}, ParseCase{"0x-1", false, 0}, ParseCase{"0x0x5", false, 0},
+                    ParseCase{"0xG", false, 0}, ParseCase{"", false, 0}, ParseCase{"-", false, 0},
+                    ParseCase{"+", false, 0}, ParseCase{"1.5", false, 0}, ParseCase{"5abc", false, 0},
+                    ParseCase{"abc", false, 0}, ParseCase{"1e3", false, 0}, ParseCase{"--5", false, 0},
+                    ParseCase{"5 5", false, 0}));
 
 struct BodyRow {
     int32_t size;
@@ -156,7 +156,11 @@ TEST_P(BadValueTest, TakesTheDefaultOrIsHeldToTheDialogRange)
 {
     const BadValueCase& c = GetParam();
     writeFile(QByteArray("size=") + c.stored + "\nholdspacing=" + c.stored + "\nhead=" + c.stored + "\n");
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     World world;
     const RouteSettings route = load(world);
     EXPECT_EQ(route.size, c.size) << c.stored;
@@ -265,10 +269,10 @@ TEST_F(SettingsFileTest, TheTextIsReadAsTheToolkitReadsIt)
     }
 
     // Texts made at random from the pieces that matter to the reader.
-    static const char* const pieces[] = {"size",  "holdspacing", "head", "=",  " ",   "\t",  "\"",        "\\",
-                                         ",",     ";",           "\n",   "\r", "[General]", "[x]", "[", "]",
-                                         "5",     "0x1F",        "-3",   "4",  "@String(", "@Variant(", ")",
-                                         "\\x35", "\\65",        "%73",  "@@", "general", "\\0", "\\n"};
+    static const char* const pieces[] = {
+        "size",     "holdspacing", "head",      "=",     " ",    "\t",  "\"", "\\",      ",",   ";",
+        "\n",       "\r",          "[General]", "[x]",   "[",    "]",   "5",  "0x1F",    "-3",  "4",
+        "@String(", "@Variant(",   ")",         "\\x35", "\\65", "%73", "@@", "general", "\\0", "\\n"};
     seedRandom(77);
     for (int32_t i = 0; i < 1500; ++i) {
         QByteArray text;

@@ -12,8 +12,8 @@
 
 namespace {
 
-QByteArray runAndTrace(const QTemporaryDir& folder, const QString& name, int32_t width, int32_t height,
-                       int64_t turns, int64_t seed)
+QByteArray runAndTrace(const QTemporaryDir& folder, const QString& name, int32_t width, int32_t height, int64_t turns,
+                       int64_t seed)
 {
     Options options;
     options.mode = Mode::Headless;
@@ -55,13 +55,14 @@ TEST(Trace, RecordsAreCompleteAndFollowOnFromEachOther)
 {
     QTemporaryDir folder;
     const QByteArray text = runAndTrace(folder, "trace.jsonl", 640, 480, 1500, 9);
-    const QSet<QString> routeKeys = {"event", "route", "seed", "width", "height", "size", "holdspacing",
-                                     "cellSize", "holdCount", "crackCount", "holds", "cracks", "limbs",
-                                     "belayer", "anchor0"};
-    const QSet<QString> turnKeys = {"event", "turn", "route", "seconding", "from", "to", "strainSum", "decision",
-                                    "outcome", "stamina", "mustRest", "fallCount", "limbs", "anchorCount",
-                                    "anchors", "cleanIndex", "cleanPending", "clipHand", "clippedLastTurn",
-                                    "recentMoves", "gainHistory", "gainHistoryIndex", "scratch"};
+    const QSet<QString> routeKeys = {"event", "route",       "seed",     "width",     "height",
+                                     "size",  "holdspacing", "cellSize", "holdCount", "crackCount",
+                                     "holds", "cracks",      "limbs",    "belayer",   "anchor0"};
+    const QSet<QString> turnKeys = {
+        "event",           "turn",        "route",       "seconding",        "from",         "to",
+        "strainSum",       "decision",    "outcome",     "stamina",          "mustRest",     "fallCount",
+        "limbs",           "anchorCount", "anchors",     "cleanIndex",       "cleanPending", "clipHand",
+        "clippedLastTurn", "recentMoves", "gainHistory", "gainHistoryIndex", "scratch"};
     int expectedTurn = 1, routes = 0, currentRoute = 0;
     QVector<int> previousTo;
     QString previousOutcome = "climb";

@@ -29,13 +29,13 @@ TEST_P(BalanceStrainTest, DistanceOfTheBalancePointOutsideFeetAndHands)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BalanceStrainTest,
-    testing::Values(StrainCase{{{480, 320}, {520, 330}, {460, 440}, {560, 450}}, 0},     // balanced
-                    StrainCase{{{100, 0}, {200, 0}, {600, 0}, {700, 0}}, 400},           // 200 outside each span
-                    StrainCase{{{0, 0}, {10, 0}, {0, 0}, {10, 0}}, 0},                   // centre 5 inside
-                    StrainCase{{{0, 0}, {1, 0}, {0, 0}, {1, 0}}, 0},                     // 2 / 4 rounds half up to 1
-                    StrainCase{{{0, 0}, {0, 0}, {0, 0}, {1, 0}}, 0},                     // 3 / 4 rounds to 1: on the foot
+    testing::Values(StrainCase{{{480, 320}, {520, 330}, {460, 440}, {560, 450}}, 0}, // balanced
+                    StrainCase{{{100, 0}, {200, 0}, {600, 0}, {700, 0}}, 400}, // 200 outside each span
+                    StrainCase{{{0, 0}, {10, 0}, {0, 0}, {10, 0}}, 0}, // centre 5 inside
+                    StrainCase{{{0, 0}, {1, 0}, {0, 0}, {1, 0}}, 0}, // 2 / 4 rounds half up to 1
+                    StrainCase{{{0, 0}, {0, 0}, {0, 0}, {1, 0}}, 0}, // 3 / 4 rounds to 1: on the foot
                     StrainCase{{{500, 0}, {510, 0}, {100, 0}, {120, 0}}, 309 - 120 + 500 - 309},
-                    StrainCase{{{-10, 0}, {-9, 0}, {-3, 0}, {-1, 0}}, 3 + 3}));         // (-23 + 2) >> 2 is -6
+                    StrainCase{{{-10, 0}, {-9, 0}, {-3, 0}, {-1, 0}}, 3 + 3})); // (-23 + 2) >> 2 is -6
 
 TEST(FrameStrain, IsHeldToTenAndAHundred)
 {
@@ -68,7 +68,7 @@ TEST(FigureBounds, CoverThePoseTheRopesFarEndsAndAMargin)
     f.world.cleanIndex = 0;
     figureBounds(f.world, f.pose, r);
     EXPECT_EQ(r, (Rect{410, 150, 750, 950}));
-    f.world.cleanIndex = 3;  // every anchor cleaned: the last one in use
+    f.world.cleanIndex = 3; // every anchor cleaned: the last one in use
     figureBounds(f.world, f.pose, r);
     EXPECT_EQ(r, (Rect{410, 150, 750, 500}));
 }
@@ -78,8 +78,7 @@ struct TurnFixture : ClimbFixture {
     TestRouteSource source;
     TurnMove move;
 
-    explicit TurnFixture(const std::vector<Hold>& holds = {}, const std::vector<Crack>& cracks = {},
-                         int32_t shiftY = 0)
+    explicit TurnFixture(const std::vector<Hold>& holds = {}, const std::vector<Crack>& cracks = {}, int32_t shiftY = 0)
         : ClimbFixture(holds, cracks, shiftY)
     {
         source.seed = 77;
@@ -354,8 +353,8 @@ TEST_P(SoakTest, ManyTurnsStayWithinTheInvariants)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SoakTest,
-                         testing::Values(SoakCase{152, 112, 20000}, SoakCase{1, 1, 20000},
-                                         SoakCase{640, 480, 20000}, SoakCase{1920, 1080, 3000}),
+                         testing::Values(SoakCase{152, 112, 20000}, SoakCase{1, 1, 20000}, SoakCase{640, 480, 20000},
+                                         SoakCase{1920, 1080, 3000}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -98,9 +98,8 @@ int window(int argc, char** argv)
         const xcb_colormap_t colormap = xcb_generate_id(connection);
         xcb_create_colormap(connection, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, visual);
         const uint32_t values[] = {0, 0, 1, colormap};
-        xcb_create_window(connection, 32, id, screen->root, 0, 0, width, height, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+        xcb_create_window(connection, 32, id, screen->root, 0, 0, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
                           values);
     } else {
         const uint32_t values[] = {screen->black_pixel, 1};
@@ -172,9 +171,8 @@ void summarise(const uint32_t* pixels, int w, int h, int stride, bool alpha)
     const auto whole = [](const std::vector<int>& counts, int length) {
         return std::count(counts.begin(), counts.end(), length);
     };
-    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld\n", w,
-                h, black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)),
-                long(whole(blackInColumn, h)));
+    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld\n", w, h,
+                black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)), long(whole(blackInColumn, h)));
 }
 
 int look(int argc, char** argv)
@@ -277,8 +275,7 @@ int stalledReader(int argc, char** argv)
     fcntl(fd, F_SETPIPE_SZ, 4096);
     std::printf("reading\n");
     std::fflush(stdout);
-    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
-    }
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {}
     close(fd);
     return 0;
 }

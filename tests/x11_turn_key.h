@@ -24,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
 
 inline long millisecondsSince(Clock::time_point start)
 {
@@ -68,8 +69,8 @@ inline xcb_window_t fullScreenWindow(xcb_connection_t* connection, xcb_screen_t*
         return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, children[i]), nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr));
         if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
@@ -101,7 +102,7 @@ enum class Outcome { Ended, NoTurn, StillThere, Broken };
 
 struct Result {
     Outcome outcome = Outcome::Broken;
-    long milliseconds = 0;  // from pressing the key to the window's unmapping or destruction
+    long milliseconds = 0; // from pressing the key to the window's unmapping or destruction
     std::string problem;
 };
 
@@ -129,9 +130,10 @@ inline Result keyDuringTurn(xcb_connection_t* connection, xcb_screen_t* screen, 
 
     const auto gone = [&](const xcb_generic_event_t* event) {
         const uint8_t type = event->response_type & 0x7f;
-        return (type == XCB_UNMAP_NOTIFY && reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window) ||
-               (type == XCB_DESTROY_NOTIFY &&
-                reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window);
+        return (type == XCB_UNMAP_NOTIFY &&
+                reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window) ||
+            (type == XCB_DESTROY_NOTIFY &&
+             reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window);
     };
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     auto lastDrawn = Clock::now();

@@ -37,10 +37,18 @@ double distance(Fn fn, double a, double b)
     mpfr_set_d(x, a, MPFR_RNDN);
     mpfr_set_d(y, b, MPFR_RNDN);
     switch (fn) {
-    case Atan2: mpfr_atan2(r, x, y, MPFR_RNDN); break;
-    case Sin: mpfr_sin(r, x, MPFR_RNDN); break;
-    case Cos: mpfr_cos(r, x, MPFR_RNDN); break;
-    case Hypot: mpfr_hypot(r, x, y, MPFR_RNDN); break;
+    case Atan2:
+        mpfr_atan2(r, x, y, MPFR_RNDN);
+        break;
+    case Sin:
+        mpfr_sin(r, x, MPFR_RNDN);
+        break;
+    case Cos:
+        mpfr_cos(r, x, MPFR_RNDN);
+        break;
+    case Hypot:
+        mpfr_hypot(r, x, y, MPFR_RNDN);
+        break;
     }
     mpfr_abs(r, r, MPFR_RNDN);
     // r = 0.1xxx 2^e: r 2^(53 - e) has 53 integer bits; its fraction's distance from 1/2 is what we want.
@@ -152,17 +160,20 @@ int main()
                 c.push_back({Cos, t + 3.14159265359, 0, distance(Cos, t + 3.14159265359, 0)});
             }
         for (auto* v : {&a2, &h, &s, &c}) {
-            std::sort(v->begin(), v->end(), [](const Case& p, const Case& q) { return p.log2Distance < q.log2Distance; });
+            std::sort(v->begin(), v->end(),
+                      [](const Case& p, const Case& q) { return p.log2Distance < q.log2Distance; });
             cases.insert(cases.end(), v->begin(), v->begin() + 4);
         }
     }
     std::vector<Case> unique;
     for (const Case& k : cases)
-        if (std::none_of(unique.begin(), unique.end(), [&](const Case& u) { return u.fn == k.fn && u.a == k.a && u.b == k.b; }))
+        if (std::none_of(unique.begin(), unique.end(),
+                         [&](const Case& u) { return u.fn == k.fn && u.a == k.a && u.b == k.b; }))
             unique.push_back(k);
     for (const Case& k : unique) {
-        const std::string how = std::isinf(k.log2Distance) ? std::string("an exact midpoint")
-                                                            : "2^" + std::to_string(int(std::floor(k.log2Distance))) + " ulp from a midpoint";
+        const std::string how = std::isinf(k.log2Distance)
+            ? std::string("an exact midpoint")
+            : "2^" + std::to_string(int(std::floor(k.log2Distance))) + " ulp from a midpoint";
         std::printf("    {%s, %a, %a}, // %s\n", kNames[k.fn], k.a, k.b, how.c_str());
     }
 }

@@ -86,15 +86,18 @@ int main()
 
     std::printf("// Written by maths/tools/gen_constants.cpp from MPFR %s at %d bits; do not edit by hand.\n",
                 mpfr_get_version(), static_cast<int>(kPrec));
-    std::printf("#include \"maths/constants.h\"\n\nnamespace crmath::detail {\n\n");
+    // The tables keep the generator's layout.
+    std::printf("// clang-format off\n#include \"maths/constants.h\"\n\nnamespace crmath::detail {\n\n");
 
     {
         // 2/pi has no integer part: start the words at its first fraction bit.
         Big shifted;
         mpfr_mul_2ui(shifted.v, twoOverPi.v, 32, MPFR_RNDN);
-        words(shifted.v, 50, "kTwoOverPiWords", "2/pi in base 2^32: word k holds the fraction bits 32k+1 .. 32k+32 (1600 bits).");
+        words(shifted.v, 50, "kTwoOverPiWords",
+              "2/pi in base 2^32: word k holds the fraction bits 32k+1 .. 32k+32 (1600 bits).");
     }
-    words(halfPi.v, kWideWords, "kHalfPiWide", "pi/2 in the wide fixed point: word 0 the integer part, then 32 bits a word.");
+    words(halfPi.v, kWideWords, "kHalfPiWide",
+          "pi/2 in the wide fixed point: word 0 the integer part, then 32 bits a word.");
     words(pi.v, kWideWords, "kPiWide", "pi in the wide fixed point.");
 
     dd("kHalfPi", halfPi.v, "pi/2 as a double-double.");
@@ -113,7 +116,8 @@ int main()
         Big rest;
         mpfr_set(rest.v, halfPi.v, MPFR_RNDN);
         const int bits[4] = {33, 33, 53, 53};
-        std::printf("// pi/2 = kHalfPiPiece[0] + [1] + [2] + [3] + (less than 2^-170): the first two have 33 significant bits.\n");
+        std::printf("// pi/2 = kHalfPiPiece[0] + [1] + [2] + [3] + (less than 2^-170): the first two have 33 "
+                    "significant bits.\n");
         std::printf("const double kHalfPiPiece[4] = {");
         for (int i = 0; i < 4; ++i) {
             const double p = leading(rest.v, bits[i]);
@@ -123,7 +127,8 @@ int main()
     }
     {
         Big c;
-        std::printf("// Taylor coefficients as double-doubles: 1/3, 1/5 (atan), 1/6, 1/120 (sin), 1/24, 1/720 (cos).\n");
+        std::printf(
+            "// Taylor coefficients as double-doubles: 1/3, 1/5 (atan), 1/6, 1/120 (sin), 1/24, 1/720 (cos).\n");
         const unsigned long den[6] = {3, 5, 6, 120, 24, 720};
         const char* names[6] = {"kThird", "kFifth", "kSixth", "kOne120th", "kOne24th", "kOne720th"};
         for (int i = 0; i < 6; ++i) {

@@ -40,7 +40,7 @@ Art loadArt()
             art.gaugeStrip = loadPicture(art::resourcePath(p.number));
             break;
         case art::Kind::LargeIcon:
-            break;  // for the desktop and the dialog, not the scene
+            break; // for the desktop and the dialog, not the scene
         }
     }
     art.logo = loadPicture(art::bitmapPath("ad_logo"));

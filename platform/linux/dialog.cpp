@@ -64,10 +64,10 @@ struct SwatchPlace {
     int row;
 };
 constexpr SwatchPlace kSwatches[9] = {
-    {1005, settingIndex("head"), "&Head", 0, 0},         {1006, settingIndex("upperarm"), "U&pper Arm", 0, 1},
+    {1005, settingIndex("head"), "&Head", 0, 0},          {1006, settingIndex("upperarm"), "U&pper Arm", 0, 1},
     {1004, settingIndex("lowerarm"), "Lower &Arm", 0, 2}, {1001, settingIndex("torso"), "&Torso", 1, 0},
     {1002, settingIndex("upperleg"), "&Upper Leg", 1, 1}, {1003, settingIndex("lowerleg"), "&Lower Leg", 1, 2},
-    {1008, settingIndex("rope"), "&Rope", 2, 0},         {1009, settingIndex("chalkbag"), "&Chalk Bag", 2, 1},
+    {1008, settingIndex("rope"), "&Rope", 2, 0},          {1009, settingIndex("chalkbag"), "&Chalk Bag", 2, 1},
     {1010, settingIndex("boots"), "&Boots", 2, 2},
 };
 
@@ -101,9 +101,15 @@ int unitsAcross(const QFontMetrics& metrics, int units)
     return units * averageWidth / 4;
 }
 
-int unitsDown(const QFontMetrics& metrics, int units) { return units * metrics.height() / 8; }
+int unitsDown(const QFontMetrics& metrics, int units)
+{
+    return units * metrics.height() / 8;
+}
 
-QString idName(int id) { return QString::number(id); }
+QString idName(int id)
+{
+    return QString::number(id);
+}
 
 // A slider's id and range.
 struct SliderRange {
@@ -227,7 +233,10 @@ uint32_t colorrefFromColour(const QColor& colour)
     return uint32_t(rgb.red()) | uint32_t(rgb.green()) << 8 | uint32_t(rgb.blue()) << 16;
 }
 
-QString contactAddress() { return QStringLiteral(VELLOMAR_CONTACT); }
+QString contactAddress()
+{
+    return QStringLiteral(VELLOMAR_CONTACT);
+}
 
 QUrl contactLink()
 {
@@ -253,7 +262,10 @@ ColourChoice chooseColourWithQt(QWidget* parent, uint32_t initial, uint32_t (&cu
     return choice;
 }
 
-void openUrlOnDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
+void openUrlOnDesktop(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent)
 {
@@ -280,7 +292,10 @@ QSize ColourSwatch::sizeHint() const
     return {unitsAcross(fontMetrics(), 19), unitsDown(fontMetrics(), 14)};
 }
 
-QSize ColourSwatch::minimumSizeHint() const { return sizeHint(); }
+QSize ColourSwatch::minimumSizeHint() const
+{
+    return sizeHint();
+}
 
 void ColourSwatch::paintEvent(QPaintEvent*)
 {
@@ -310,9 +325,10 @@ void ColourSwatch::paintEvent(QPaintEvent*)
     }
 }
 
-ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settingsFile,
-                                                       uint32_t (&customColours)[16], QWidget* parent)
-    : QDialog(parent), settingsFile_(settingsFile), customColours_(customColours), chooser_(chooseColourWithQt), urlOpener_(openUrlOnDesktop)
+ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settingsFile, uint32_t (&customColours)[16],
+                                                       QWidget* parent)
+    : QDialog(parent), settingsFile_(settingsFile), customColours_(customColours), chooser_(chooseColourWithQt),
+      urlOpener_(openUrlOnDesktop)
 {
     setWindowTitle(QStringLiteral("Configure"));
     const QIcon icon = saverIcon();
@@ -342,8 +358,9 @@ QLayout* ScreenSaverConfigureDialog::buildSliders(const QFontMetrics& metrics, i
 {
     auto* sizeBox = sliderBox(QStringLiteral("Climber Size"), QStringLiteral("Small"), QStringLiteral("Large"),
                               {kSizeSliderId, kMinSize, kMaxSize}, metrics, sizeSlider_);
-    auto* difficultyBox = sliderBox(QStringLiteral("Difficulty"), QStringLiteral("Easier"), QStringLiteral("Harder"),
-                                    {kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing}, metrics, difficultySlider_);
+    auto* difficultyBox =
+        sliderBox(QStringLiteral("Difficulty"), QStringLiteral("Easier"), QStringLiteral("Harder"),
+                  {kDifficultySliderId, kMinHoldSpacing, kMaxHoldSpacing}, metrics, difficultySlider_);
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setSpacing(margin);
     sliderRow->addWidget(sizeBox, 1);
@@ -378,7 +395,8 @@ QGroupBox* ScreenSaverConfigureDialog::buildColours(const QFontMetrics& metrics)
 }
 
 // The about box: the icon at the left, the text and the contact button centred.
-QGroupBox* ScreenSaverConfigureDialog::buildAboutBox(const QIcon& icon, const QFontMetrics& metrics, int margin, int gap)
+QGroupBox* ScreenSaverConfigureDialog::buildAboutBox(const QIcon& icon, const QFontMetrics& metrics, int margin,
+                                                     int gap)
 {
     auto* aboutBox = new QGroupBox(QStringLiteral("About Vellomar"));
     auto* aboutGrid = new QGridLayout(aboutBox);
@@ -432,9 +450,9 @@ QLayout* ScreenSaverConfigureDialog::buildButtons(const QFontMetrics& metrics)
 // swatches and the difficulty slider.
 void ScreenSaverConfigureDialog::orderTabs()
 {
-    QWidget* tabOrder[] = {sizeSlider_,   swatches_[0],   swatches_[1],   swatches_[2],  swatches_[3],
-                           swatches_[4],  swatches_[5],   okButton_,      cancelButton_, contactButton_,
-                           swatches_[6],  swatches_[7],   swatches_[8],   difficultySlider_};
+    QWidget* tabOrder[] = {sizeSlider_,  swatches_[0], swatches_[1], swatches_[2],     swatches_[3],
+                           swatches_[4], swatches_[5], okButton_,    cancelButton_,    contactButton_,
+                           swatches_[6], swatches_[7], swatches_[8], difficultySlider_};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -457,9 +475,15 @@ void ScreenSaverConfigureDialog::loadStore()
     }
 }
 
-void ScreenSaverConfigureDialog::setColourChooser(ColourChooser chooser) { chooser_ = std::move(chooser); }
+void ScreenSaverConfigureDialog::setColourChooser(ColourChooser chooser)
+{
+    chooser_ = std::move(chooser);
+}
 
-void ScreenSaverConfigureDialog::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+void ScreenSaverConfigureDialog::setUrlOpener(UrlOpener opener)
+{
+    urlOpener_ = std::move(opener);
+}
 
 void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 {
@@ -470,14 +494,15 @@ void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 
 bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
 {
-    const std::string cause = whyNotWritable(settingsStorePath(settingsFile_), FileKind::PlainOnly, MissingFolders::Made);
+    const std::string cause =
+        whyNotWritable(settingsStorePath(settingsFile_), FileKind::PlainOnly, MissingFolders::Made);
     if (!cause.empty()) {
         reason = QFile::decodeName(QByteArray::fromStdString(cause));
         return false;
     }
-    std::vector<SettingValue> values = {{kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},
-                                        {kSettingDefaults[settingIndex("holdspacing")].name,
-                                         difficultySlider_->value()}};
+    std::vector<SettingValue> values = {
+        {kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},
+        {kSettingDefaults[settingIndex("holdspacing")].name, difficultySlider_->value()}};
     for (const int i : kColourWriteOrder)
         values.push_back({kSettingDefaults[kSwatches[i].setting].name, static_cast<int32_t>(swatches_[i]->colour())});
     return writeStoredSettings(settingsFile_, values, reason);

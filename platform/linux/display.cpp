@@ -31,9 +31,9 @@ bool canOpenX11Display(std::string& reason)
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         reason = isSet("WAYLAND_DISPLAY")
-                     ? "--window-id and --root draw into X11 windows, and this Wayland session has no X display "
-                       "(DISPLAY is not set)"
-                     : "no display (DISPLAY is not set); --headless runs without one";
+            ? "--window-id and --root draw into X11 windows, and this Wayland session has no X display "
+              "(DISPLAY is not set)"
+            : "no display (DISPLAY is not set); --headless runs without one";
         return false;
     }
     // Whether the display can be reached is the toolkit's first connection to tell: see holdToolkitMessages.

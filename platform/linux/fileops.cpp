@@ -1,6 +1,5 @@
 #include "runner/fileops.h"
 
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -181,7 +180,7 @@ int writeWhole(int fd, const std::string& bytes)
 
 double processorSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);

@@ -116,8 +116,7 @@ void QtSurface::rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
 
 void QtSurface::polygon(const Point (&corners)[4])
 {
-    const QPointF points[4] = {centreOf(corners[0]), centreOf(corners[1]), centreOf(corners[2]),
-                               centreOf(corners[3])};
+    const QPointF points[4] = {centreOf(corners[0]), centreOf(corners[1]), centreOf(corners[2]), centreOf(corners[3])};
     painter_->drawPolygon(points, 4, Qt::OddEvenFill);
 }
 

@@ -7,8 +7,7 @@
 #include <utility>
 
 StoreRouteSource::StoreRouteSource(const Options& options)
-    : settingsFile_(options.settingsFile), seed_(options.seed), size_(options.size),
-      holdSpacing_(options.holdSpacing)
+    : settingsFile_(options.settingsFile), seed_(options.seed), size_(options.size), holdSpacing_(options.holdSpacing)
 {
 }
 

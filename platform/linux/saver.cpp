@@ -11,8 +11,7 @@ QRect qrectOf(const Rect& r)
 
 } // namespace
 
-Saver::Saver(const SessionSettings& settings, QObject* parent)
-    : QObject(parent), session_(*this, settings, loadArt())
+Saver::Saver(const SessionSettings& settings, QObject* parent) : QObject(parent), session_(*this, settings, loadArt())
 {
     for (const SessionTimer which :
          {SessionTimer::Turn, SessionTimer::Frame, SessionTimer::Settle, SessionTimer::FrameRate}) {

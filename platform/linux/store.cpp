@@ -31,8 +31,10 @@ bool isIniSpecial(char c)
 
 int digitOf(char c, int base)
 {
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    const int digit = c >= '0' && c <= '9' ? c - '0'
+        : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+        : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                           : 99;
     return digit < base ? digit : -1;
 }
 
@@ -76,7 +78,7 @@ bool nextIniLine(QByteArrayView data, qsizetype& pos, IniLine& line)
             }
         } else if (ch == '"') {
             inQuotes = !inQuotes;
-        } else if (i == start + 1) {  // ';' starting a line: a comment to the end of it
+        } else if (i == start + 1) { // ';' starting a line: a comment to the end of it
             while (i < size && data[i] != '\n' && data[i] != '\r')
                 ++i;
             while (i < size && isIniSpace(data[i]))
@@ -112,7 +114,8 @@ QString unescapedIniKey(QByteArrayView key)
         const qsizetype first = i + (wide ? 2 : 1);
         const qsizetype digits = wide ? 4 : 2;
         bool ok = false;
-        const ushort code = first + digits > text.size() ? 0 : QStringView(text).sliced(first, digits).toUShort(&ok, 16);
+        const ushort code =
+            first + digits > text.size() ? 0 : QStringView(text).sliced(first, digits).toUShort(&ok, 16);
         if (!ok) {
             result += u'%';
             ++i;
@@ -155,14 +158,14 @@ QVariant typedIniValue(const QString& text)
 // decoded, quotes removed; an unquoted comma makes a list.
 QVariant unescapedIniValue(QByteArrayView text)
 {
-    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'},  {'t', '\t'},
+    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
                                       {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     const qsizetype size = text.size();
     QString current;
     QStringList list;
     bool isList = false, inQuotes = false, quoted = false, chopAtEnd = true;
     qsizetype i = 0;
-    qsizetype keep = 0;  // blanks before this length of the current value are never dropped
+    qsizetype keep = 0; // blanks before this length of the current value are never dropped
     auto skipBlanks = [&] {
         while (i < size && (text[i] == ' ' || text[i] == '\t'))
             ++i;
@@ -189,8 +192,8 @@ QVariant unescapedIniValue(QByteArrayView text)
                 break;
             }
             const char code = text[i++];
-            const auto simple = std::find_if(std::begin(escapes), std::end(escapes),
-                                             [&](const char(&e)[2]) { return e[0] == code; });
+            const auto simple =
+                std::find_if(std::begin(escapes), std::end(escapes), [&](const char(&e)[2]) { return e[0] == code; });
             if (simple != std::end(escapes)) {
                 current += QLatin1Char((*simple)[1]);
             } else if (code == 'x' && i >= size) {
@@ -398,8 +401,8 @@ bool writeStoredSettings(const std::string& file, const std::vector<SettingValue
     struct stat info {};
     if (!readSettingsText(path, old) && stat(path.c_str(), &info) == 0) {
         reason = S_ISREG(info.st_mode) && info.st_size > kMostSettingsBytes
-                     ? QStringLiteral("it is larger than %1 bytes").arg(kMostSettingsBytes)
-                     : QStringLiteral("it cannot be read");
+            ? QStringLiteral("it is larger than %1 bytes").arg(kMostSettingsBytes)
+            : QStringLiteral("it cannot be read");
         return false;
     }
     // The toolkit writes the new text from the old, in a private folder of the program's own.
@@ -526,8 +529,7 @@ int32_t readSetting(const IniValues& values, const char* name, int32_t defaultVa
 {
     const QVariant stored = values.value(QLatin1String(name));
     int32_t value = 0;
-    return stored.typeId() == QMetaType::QString && parseStoredNumber(stored.toString(), value) ? value
-                                                                                                : defaultValue;
+    return stored.typeId() == QMetaType::QString && parseStoredNumber(stored.toString(), value) ? value : defaultValue;
 }
 
 StoredSettings readStoredSettings(const std::string& file)

@@ -51,8 +51,8 @@ void say(const std::string& message)
 // How the window takes pixels: 32-bit ZPixmap words holding 8-bit red, green and blue.
 struct PixelLayout {
     uint8_t depth = 0;
-    bool swapBytes = false;   // the server wants the other byte order than this machine's
-    uint32_t opaqueBits = 0;  // set in every pixel: the alpha byte of a 32-bit visual
+    bool swapBytes = false; // the server wants the other byte order than this machine's
+    uint32_t opaqueBits = 0; // set in every pixel: the alpha byte of a 32-bit visual
 };
 
 // Finds the visual of the window and says whether the saver can draw on it; else a reason.
@@ -73,8 +73,8 @@ bool pixelLayoutOf(xcb_connection_t* connection, xcb_window_t window, xcb_visual
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
         if (formats.data->depth == depth)
             bitsPerPixel = formats.data->bits_per_pixel;
-    const bool trueColour = found && found->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                            found->red_mask == 0xff0000 && found->green_mask == 0xff00 && found->blue_mask == 0xff;
+    const bool trueColour = found && found->_class == XCB_VISUAL_CLASS_TRUE_COLOR && found->red_mask == 0xff0000 &&
+        found->green_mask == 0xff00 && found->blue_mask == 0xff;
     if (!trueColour || (depth != 24 && depth != 32) || bitsPerPixel != 32) {
         char text[200];
         std::snprintf(text, sizeof text,
@@ -99,10 +99,9 @@ public:
         : saver_(saver), connection_(connection), window_(window), layout_(layout), size_(size)
     {
         // The server's limit is in 4-byte units.
-        maxRequestBytes_ =
-            std::min(uint64_t(xcb_get_maximum_request_length(connection_)) * 4, kMostBytesPerRequest);
+        maxRequestBytes_ = std::min(uint64_t(xcb_get_maximum_request_length(connection_)) * 4, kMostBytesPerRequest);
         gc_ = xcb_generate_id(connection_);
-        const uint32_t values[] = {layout_.opaqueBits, 0};  // black foreground; no GraphicsExpose events
+        const uint32_t values[] = {layout_.opaqueBits, 0}; // black foreground; no GraphicsExpose events
         xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
 
         connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { addClientArea(area); });
@@ -240,9 +239,9 @@ private:
                     *out++ = layout_.swapBytes ? __builtin_bswap32(pixel) : pixel;
                 }
             }
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()),
-                          uint16_t(rows), int16_t(area.left()), int16_t(top), 0, layout_.depth,
-                          uint32_t(band_.size() * 4), reinterpret_cast<const uint8_t*>(band_.data()));
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()), uint16_t(rows),
+                          int16_t(area.left()), int16_t(top), 0, layout_.depth, uint32_t(band_.size() * 4),
+                          reinterpret_cast<const uint8_t*>(band_.data()));
         }
     }
 
@@ -250,7 +249,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t window_;
     PixelLayout layout_;
-    QSize size_;  // the window's size in device pixels, as last reported
+    QSize size_; // the window's size in device pixels, as last reported
     double ratio_ = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
     xcb_gcontext_t gc_ = 0;
     uint64_t maxRequestBytes_ = 0;
@@ -324,9 +323,8 @@ int runInX11Window(Saver& saver, uint32_t windowId)
     // window (the toolkit's own, on the root window) are kept. Checked, so that a window that vanished just now
     // is reported rather than waited on for ever; from here on its destruction is always reported.
     const uint32_t mask = ownMask | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
-    if (xcb_generic_error_t* selectError =
-            xcb_request_check(connection, xcb_change_window_attributes_checked(connection, windowId,
-                                                                               XCB_CW_EVENT_MASK, &mask))) {
+    if (xcb_generic_error_t* selectError = xcb_request_check(
+            connection, xcb_change_window_attributes_checked(connection, windowId, XCB_CW_EVENT_MASK, &mask))) {
         std::free(selectError);
         say(noWindow);
         return 2;

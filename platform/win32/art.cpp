@@ -45,7 +45,7 @@ Art loadArt()
             break;
         case art::Kind::Icon:
         case art::Kind::LargeIcon:
-            break;  // the window's and the system's, not the scene's
+            break; // the window's and the system's, not the scene's
         }
     }
     art.logo = loadBitmapResource(L"AD_LOGO");

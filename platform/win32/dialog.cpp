@@ -23,14 +23,14 @@ struct Swatch {
 
 // The swatches in the order the dialog fills them.
 constexpr Swatch kSwatches[9] = {
-    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},   {IDV_UPPERARM, "upperarm"},
+    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},       {IDV_UPPERARM, "upperarm"},
     {IDV_LOWERARM, "lowerarm"}, {IDV_UPPERLEG, "upperleg"}, {IDV_LOWERLEG, "lowerleg"},
     {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
 };
 
 // The order OK writes the colours in.
 constexpr Swatch kWriteOrder[9] = {
-    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},   {IDV_LOWERARM, "lowerarm"},
+    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},       {IDV_LOWERARM, "lowerarm"},
     {IDV_UPPERARM, "upperarm"}, {IDV_LOWERLEG, "lowerleg"}, {IDV_UPPERLEG, "upperleg"},
     {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
 };
@@ -75,10 +75,10 @@ bool save(HWND dialog)
     const HKEY key = openSettingsKey();
     bool saved = key != nullptr;
     saved = writeSetting(key, "size", static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_SIZE, TBM_GETPOS, 0, 0))) &&
-            saved;
+        saved;
     saved = writeSetting(key, "holdspacing",
                          static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_DIFFICULTY, TBM_GETPOS, 0, 0))) &&
-            saved;
+        saved;
     for (const Swatch& swatch : kWriteOrder)
         saved = writeSetting(key, swatch.setting, static_cast<int32_t>(swatchColour(dialog, swatch.id))) && saved;
     closeSettingsKey(key);

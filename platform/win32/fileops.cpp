@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -13,7 +12,9 @@
 #include <io.h>
 #include <sys/stat.h>
 
-void guardStandardStreams() {}
+void guardStandardStreams()
+{
+}
 
 bool standardStreamWasClosed(int)
 {
@@ -52,7 +53,9 @@ std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolder
     if (errno != ENOENT)
         return errorText(errno);
     const size_t slash = path.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+        : slash == 0                                      ? path.substr(0, 1)
+                                                          : path.substr(0, slash);
     if (_stat64(folder.c_str(), &info) != 0)
         return folders == MissingFolders::Refused ? "its folder '" + folder + "' does not exist" : "";
     return (info.st_mode & _S_IFDIR) ? "" : "'" + folder + "' is not a folder";
@@ -105,7 +108,8 @@ int closeFile(int fd)
 int writeWhole(int fd, const std::string& bytes)
 {
     for (size_t written = 0; written < bytes.size();) {
-        const int n = _write(fd, bytes.data() + written, static_cast<unsigned>(std::min<size_t>(bytes.size() - written, 1u << 30)));
+        const int n = _write(fd, bytes.data() + written,
+                             static_cast<unsigned>(std::min<size_t>(bytes.size() - written, 1u << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -194,8 +194,10 @@ void GdiSurface::polygon(const Point (&corners)[4])
 {
     if (!valid())
         return;
-    const POINT points[4] = {{corners[0].x, corners[0].y}, {corners[1].x, corners[1].y},
-                             {corners[2].x, corners[2].y}, {corners[3].x, corners[3].y}};
+    const POINT points[4] = {{corners[0].x, corners[0].y},
+                             {corners[1].x, corners[1].y},
+                             {corners[2].x, corners[2].y},
+                             {corners[3].x, corners[3].y}};
     Polygon(dc_, points, 4);
 }
 
@@ -265,8 +267,8 @@ void GdiSurface::copyFrom(const Surface& other, const Rect& source, Point destin
     const Rect part = intersectRects(source, from.area_);
     if (!valid() || !from.valid() || isEmptyRect(part))
         return;
-    BitBlt(dc_, destination.x + part.left - source.left, destination.y + part.top - source.top,
-           part.right - part.left, part.bottom - part.top, from.dc_, part.left, part.top, SRCCOPY);
+    BitBlt(dc_, destination.x + part.left - source.left, destination.y + part.top - source.top, part.right - part.left,
+           part.bottom - part.top, from.dc_, part.left, part.top, SRCCOPY);
 }
 
 void GdiSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)
@@ -275,10 +277,10 @@ void GdiSurface::text(Point topLeft, const std::string& line, uint32_t colour, i
         return;
     const std::wstring wide = wideOf(line);
     // A negative height asks for that many pixels of character height.
-    HFONT font = pixelSize > 0 ? CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                             DEFAULT_PITCH | FF_SWISS, nullptr)
-                               : nullptr;
+    HFONT font = pixelSize > 0
+        ? CreateFontW(-pixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, nullptr)
+        : nullptr;
     const HGDIOBJ previousFont = font ? SelectObject(dc_, font) : nullptr;
     const COLORREF previous = SetTextColor(dc_, colour & 0xFFFFFF);
     TextOutW(dc_, topLeft.x, topLeft.y, wide.c_str(), static_cast<int>(wide.size()));

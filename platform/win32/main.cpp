@@ -123,8 +123,7 @@ int runConfigure(HINSTANCE instance, uintptr_t ownerNumber)
         owner = nullptr;
     if (!RegisterDialogClasses(instance))
         return 1;
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1
-                                                                                                              : 0;
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1 : 0;
 }
 
 int runSaver(HINSTANCE instance, SaverWindowKind kind, HWND parent)

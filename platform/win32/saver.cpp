@@ -150,9 +150,9 @@ LRESULT CALLBACK frameworkProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     if (message == WM_SETTEXT)
         return 0;
-    if (framework.closing && (message == WM_TIMER || message == WM_PAINT || message == WM_MOUSEMOVE ||
-                              (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-                              (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))) {
+    if (framework.closing &&
+        (message == WM_TIMER || message == WM_PAINT || message == WM_MOUSEMOVE ||
+         (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST))) {
         if (message == WM_PAINT)
             ValidateRect(window, nullptr);
         return 0;
@@ -233,8 +233,8 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
     } else {
         window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"Vellomar", WS_POPUP | WS_VISIBLE,
                                  GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
-                                 nullptr, nullptr, instance, nullptr);
+                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+                                 nullptr, instance, nullptr);
     }
     if (!window) {
         running = nullptr;

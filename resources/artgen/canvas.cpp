@@ -73,4 +73,4 @@ std::vector<double> boxBlur(const std::vector<double>& in, int w, int h, int r)
     return out;
 }
 
-}  // namespace artgen
+} // namespace artgen

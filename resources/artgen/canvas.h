@@ -47,7 +47,11 @@ struct Layer {
     std::vector<Color> rgb;
     std::vector<double> a;
 
-    Layer(int width, int height) : w(width), h(height), rgb(static_cast<size_t>(width * height), Color{0, 0, 0}), a(static_cast<size_t>(width * height), 0.0) {}
+    Layer(int width, int height)
+        : w(width), h(height), rgb(static_cast<size_t>(width * height), Color{0, 0, 0}),
+          a(static_cast<size_t>(width * height), 0.0)
+    {
+    }
 
     size_t at(int x, int y) const { return static_cast<size_t>(y * w + x); }
 
@@ -91,4 +95,4 @@ struct Light {
     }
 };
 
-}  // namespace artgen
+} // namespace artgen

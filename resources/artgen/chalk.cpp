@@ -51,7 +51,8 @@ QImage drawChalk(int index)
         for (int sx = 0; sx < n; ++sx) {
             const double x = (sx + 0.5) * step;
             const double y = (sy + 0.5) * step;
-            const double dustiness = 0.55 + 0.45 * (0.5 + 0.5 * planeNoise(seed + 1, x, y, 1.3)) * (0.7 + 0.3 * grain(seed + 2, x * 2.0, y * 2.0));
+            const double dustiness = 0.55 +
+                0.45 * (0.5 + 0.5 * planeNoise(seed + 1, x, y, 1.3)) * (0.7 + 0.3 * grain(seed + 2, x * 2.0, y * 2.0));
             const double depth = -blob(x, y, bx, by, brx, bry, brot, seed + 3, 0.35);
             double a = 0.46 * smoothstep(-0.5, 4.5, depth) * dustiness;
             for (const Streak& s : streaks) {
@@ -75,4 +76,4 @@ QImage drawChalk(int index)
     return big.shrink(kSuper).image();
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -11,9 +11,10 @@ constexpr int kGaugeFrameW = art::series(art::Kind::Gauge).width / kGaugeFrames;
 constexpr int kGaugeH = art::series(art::Kind::Gauge).height;
 constexpr int kSegments = kGaugeFrames - 1;
 // The segments' rows below are laid out for frames of this size.
-static_assert(kGaugeFrameW == 15 && kGaugeH == 45 && kGaugeFrameW * kGaugeFrames == art::series(art::Kind::Gauge).width);
+static_assert(kGaugeFrameW == 15 && kGaugeH == 45 &&
+              kGaugeFrameW * kGaugeFrames == art::series(art::Kind::Gauge).width);
 
-}  // namespace
+} // namespace
 
 QImage drawGauge()
 {
@@ -61,4 +62,4 @@ QImage drawGauge()
     return img;
 }
 
-}  // namespace artgen
+} // namespace artgen

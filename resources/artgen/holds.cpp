@@ -16,7 +16,7 @@ namespace {
 struct HoldShape {
     std::function<double(double, double)> sdf;
     std::function<double(double, double)> height;
-    std::function<double(double, double)> hollow;  // 0 open rock .. 1 deep hollow
+    std::function<double(double, double)> hollow; // 0 open rock .. 1 deep hollow
     Color base;
     uint32_t seed;
 };
@@ -51,7 +51,7 @@ double ellipseInside(double x, double y, double cx, double cy, double rx, double
 {
     const double qx = (x - cx) / rx;
     const double qy = (y - cy) / ry;
-    return 1.0 - (qx * qx + qy * qy);  // > 0 inside
+    return 1.0 - (qx * qx + qy * qy); // > 0 inside
 }
 
 std::vector<HoldShape> holdShapes()
@@ -60,26 +60,37 @@ std::vector<HoldShape> holdShapes()
     const double cy = 15.0;
     std::vector<HoldShape> holds;
     // 1000 jug: a fat lump with a deep incut mouth across its top.
-    holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 11.0, 8.5, 0.05, 11, 0.10); },
-                     [=](double x, double y) {
-                         const double depth = -blob(x, y, cx, cy + 0.5, 11.0, 8.5, 0.05, 11, 0.10);
-                         const double m = ellipseInside(x, y, cx + 0.5, cy - 2.0, 7.5, 3.4);
-                         return dome(depth, 4.0, 0.25) - (m > 0.0 ? 4.5 * std::sqrt(m) : 0.0);
-                     },
-                     [=](double x, double y) { return clamp01(1.6 * ellipseInside(x, y, cx + 0.5, cy - 2.0, 7.5, 3.4)); },
-                     {130, 120, 107}, 1000});
+    holds.push_back(
+        {[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 11.0, 8.5, 0.05, 11, 0.10); },
+         [=](double x, double y) {
+             const double depth = -blob(x, y, cx, cy + 0.5, 11.0, 8.5, 0.05, 11, 0.10);
+             const double m = ellipseInside(x, y, cx + 0.5, cy - 2.0, 7.5, 3.4);
+             return dome(depth, 4.0, 0.25) - (m > 0.0 ? 4.5 * std::sqrt(m) : 0.0);
+         },
+         [=](double x, double y) { return clamp01(1.6 * ellipseInside(x, y, cx + 0.5, cy - 2.0, 7.5, 3.4)); },
+         {130, 120, 107},
+         1000});
     // 1001 crimp: a thin flat edge.
-    holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy, 12.0, 4.2, -0.08, 12, 0.05); },
-                     [=](double x, double y) { return dome(-blob(x, y, cx, cy, 12.0, 4.2, -0.08, 12, 0.05), 2.6, 0.1); },
-                     [](double, double) { return 0.0; }, {124, 119, 112}, 1001});
+    holds.push_back(
+        {[=](double x, double y) { return blob(x, y, cx, cy, 12.0, 4.2, -0.08, 12, 0.05); },
+         [=](double x, double y) { return dome(-blob(x, y, cx, cy, 12.0, 4.2, -0.08, 12, 0.05), 2.6, 0.1); },
+         [](double, double) { return 0.0; },
+         {124, 119, 112},
+         1001});
     // 1002 sloper: a big smooth dome.
-    holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 10.5, 9.0, 0.0, 23, 0.04); },
-                     [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 10.5, 9.0, 0.0, 23, 0.04), 7.0, 0.05); },
-                     [](double, double) { return 0.0; }, {136, 129, 118}, 1002});
+    holds.push_back(
+        {[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 10.5, 9.0, 0.0, 23, 0.04); },
+         [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 10.5, 9.0, 0.0, 23, 0.04), 7.0, 0.05); },
+         [](double, double) { return 0.0; },
+         {136, 129, 118},
+         1002});
     // 1003 pinch: an upright rib.
-    holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 4.8, 11.5, 0.3, 14, 0.08); },
-                     [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 4.8, 11.5, 0.3, 14, 0.08), 3.8, 0.3); },
-                     [](double, double) { return 0.0; }, {118, 112, 104}, 1003});
+    holds.push_back(
+        {[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 4.8, 11.5, 0.3, 14, 0.08); },
+         [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 4.8, 11.5, 0.3, 14, 0.08), 3.8, 0.3); },
+         [](double, double) { return 0.0; },
+         {118, 112, 104},
+         1003});
     // 1004 pocket: a round boss with a two-finger hole.
     holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 10.0, 8.5, 0.1, 15, 0.09); },
                      [=](double x, double y) {
@@ -88,25 +99,33 @@ std::vector<HoldShape> holdShapes()
                          return dome(depth, 4.0, 0.15) - (m > 0.0 ? 4.0 * std::sqrt(m) : 0.0);
                      },
                      [=](double x, double y) { return clamp01(2.5 * ellipseInside(x, y, cx + 0.3, cy, 4.2, 2.8)); },
-                     {128, 124, 118}, 1004});
+                     {128, 124, 118},
+                     1004});
     // 1005 edge: an angular block with a flat top and bevelled sides.
     {
         const std::vector<Vec2> pts = {{4.5, 11.5}, {26.5, 8.5}, {28.0, 17.5}, {20.0, 22.5}, {5.5, 20.0}};
         holds.push_back({[=](double x, double y) { return polygon(x, y, pts); },
                          [=](double x, double y) { return std::min(-polygon(x, y, pts) * 1.1, 3.6); },
-                         [](double, double) { return 0.0; }, {125, 116, 104}, 1005});
+                         [](double, double) { return 0.0; },
+                         {125, 116, 104},
+                         1005});
     }
     // 1006 horn: a three-sided spike.
     {
         const std::vector<Vec2> pts = {{6.5, 23.0}, {15.0, 5.0}, {25.5, 21.0}};
         holds.push_back({[=](double x, double y) { return polygon(x, y, pts) - 0.8; },
                          [=](double x, double y) { return 0.75 * std::max(0.0, -polygon(x, y, pts) + 0.8); },
-                         [](double, double) { return 0.0; }, {132, 128, 122}, 1006});
+                         [](double, double) { return 0.0; },
+                         {132, 128, 122},
+                         1006});
     }
     // 1007 flake: a long slanting flake.
-    holds.push_back({[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 13.0, 4.4, -0.5, 17, 0.06); },
-                     [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 13.0, 4.4, -0.5, 17, 0.06), 2.2, 0.35); },
-                     [](double, double) { return 0.0; }, {120, 113, 103}, 1007});
+    holds.push_back(
+        {[=](double x, double y) { return blob(x, y, cx, cy + 0.5, 13.0, 4.4, -0.5, 17, 0.06); },
+         [=](double x, double y) { return dome(-blob(x, y, cx, cy + 0.5, 13.0, 4.4, -0.5, 17, 0.06), 2.2, 0.35); },
+         [](double, double) { return 0.0; },
+         {120, 113, 103},
+         1007});
     // 1008 knob: a rounded head on a short neck.
     holds.push_back({[=](double x, double y) {
                          const double head = std::hypot(x - cx, y - (cy - 2.0)) - 7.0;
@@ -118,7 +137,9 @@ std::vector<HoldShape> holdShapes()
                          const double neck = dome(-blob(x, y, cx + 0.5, cy + 5.5, 4.5, 5.0, 0.0, 18, 0.05), 2.5, 0.0);
                          return std::max(6.0 * std::sqrt(std::max(0.0, m)), neck);
                      },
-                     [](double, double) { return 0.0; }, {134, 124, 110}, 1008});
+                     [](double, double) { return 0.0; },
+                     {134, 124, 110},
+                     1008});
     // 1009 sidepull: a crescent rail opening to the right.
     holds.push_back({[=](double x, double y) {
                          const double outer = std::hypot(x - (cx + 2.0), y - cy) - 10.5;
@@ -130,7 +151,9 @@ std::vector<HoldShape> holdShapes()
                          const double inner = std::hypot(x - (cx + 12.0), y - (cy - 0.5)) - 9.5;
                          return dome(-std::max(outer, -inner), 2.6, 0.2);
                      },
-                     [](double, double) { return 0.0; }, {126, 122, 117}, 1009});
+                     [](double, double) { return 0.0; },
+                     {126, 122, 117},
+                     1009});
     return holds;
 }
 
@@ -166,8 +189,9 @@ QImage drawHoldShape(const HoldShape& hold)
             const double rz = 2.0 * ndl * nz - light.z;
             const double spec = std::pow(std::max(0.0, rz), 18.0);
             const double hollow = hold.hollow(x, y);
-            const double rim = smoothstep(0.0, 1.6, -d);  // darker right at the outline
-            const double texture = 0.07 * planeNoise(hold.seed, x, y, 2.2) + 0.04 * planeNoise(hold.seed + 1, x, y, 0.9);
+            const double rim = smoothstep(0.0, 1.6, -d); // darker right at the outline
+            const double texture =
+                0.07 * planeNoise(hold.seed, x, y, 2.2) + 0.04 * planeNoise(hold.seed + 1, x, y, 0.9);
             Color c = hold.base * (1.0 + texture);
             c = c * (0.30 + 0.95 * diffuse) * (1.0 - 0.7 * hollow) * (0.72 + 0.28 * rim);
             c = c + grey(70.0 * spec * (1.0 - hollow));
@@ -195,12 +219,13 @@ QImage drawHoldShape(const HoldShape& hold)
     return small.image();
 }
 
-}  // namespace
+} // namespace
 
 QImage drawHold(int index)
 {
     const std::vector<HoldShape> shapes = holdShapes();
-    return index >= 0 && index < static_cast<int>(shapes.size()) ? drawHoldShape(shapes[static_cast<size_t>(index)]) : QImage();
+    return index >= 0 && index < static_cast<int>(shapes.size()) ? drawHoldShape(shapes[static_cast<size_t>(index)])
+                                                                 : QImage();
 }
 
-}  // namespace artgen
+} // namespace artgen

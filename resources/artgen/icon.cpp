@@ -56,8 +56,10 @@ Color iconRock(double x, double y, double size, double detail)
 {
     const double u = x / size * 32.0;
     const double v = y / size * 32.0;
-    const double n = 0.6 * planeNoise(901, u, v, 6.0) + 0.3 * planeNoise(902, u, v, 2.5) + 0.15 * detail * planeNoise(903, u, v, 1.0);
-    const double speck = unitOf(hashOf(904, static_cast<uint32_t>(static_cast<int>(u * 2.0)), static_cast<uint32_t>(static_cast<int>(v * 2.0))));
+    const double n = 0.6 * planeNoise(901, u, v, 6.0) + 0.3 * planeNoise(902, u, v, 2.5) +
+        0.15 * detail * planeNoise(903, u, v, 1.0);
+    const double speck = unitOf(hashOf(904, static_cast<uint32_t>(static_cast<int>(u * 2.0)),
+                                       static_cast<uint32_t>(static_cast<int>(v * 2.0))));
     const double tone = 150.0 + 16.0 * n + detail * ((speck < 0.1 ? -18.0 : 0.0) + (speck > 0.93 ? 12.0 : 0.0));
     return {tone + 2.0, tone, tone - 4.0};
 }
@@ -108,22 +110,26 @@ const Vec2 kChalkBagPlace = {17.6, 16.6};
 // The rope runs from the harness down and out of the bottom of the tile.
 double ropeDistance(const ClimberPose& p, double x, double y)
 {
-    auto at = [&](double t) { return Vec2{p.hip.x - 0.3 - 3.4 * t + 1.3 * std::sin(kPi * t), p.hip.y + 0.6 + 15.0 * t}; };
+    auto at = [&](double t) {
+        return Vec2{p.hip.x - 0.3 - 3.4 * t + 1.3 * std::sin(kPi * t), p.hip.y + 0.6 + 15.0 * t};
+    };
     double best = 1e9;
     constexpr int pieces = 16;
     for (int i = 0; i < pieces; ++i)
-        best = std::min(best, segmentDistance(x, y, at(i / static_cast<double>(pieces)), at((i + 1) / static_cast<double>(pieces))));
+        best = std::min(
+            best,
+            segmentDistance(x, y, at(i / static_cast<double>(pieces)), at((i + 1) / static_cast<double>(pieces))));
     return best;
 }
 
-}  // namespace
+} // namespace
 
 QImage drawLargeIcon()
 {
     const int size = art::series(art::Kind::LargeIcon).width;
     const int ss = 3;
     const int n = size * ss;
-    const double unit = size / 32.0;  // pixels per tile unit
+    const double unit = size / 32.0; // pixels per tile unit
     const double inset = 10.0;
     const double corner = 34.0;
     const Light light;
@@ -134,7 +140,8 @@ QImage drawLargeIcon()
     std::vector<double> shadowMask(static_cast<size_t>(n * n), 0.0);
     for (int sy = 0; sy < n; ++sy)
         for (int sx = 0; sx < n; ++sx)
-            shadowMask[static_cast<size_t>(sy * n + sx)] = iconTileSdf((sx + 0.5) / ss - 3.0, (sy + 0.5) / ss - 4.0, size, inset, corner) < 0.0 ? 1.0 : 0.0;
+            shadowMask[static_cast<size_t>(sy * n + sx)] =
+                iconTileSdf((sx + 0.5) / ss - 3.0, (sy + 0.5) / ss - 4.0, size, inset, corner) < 0.0 ? 1.0 : 0.0;
     const std::vector<double> shadow = boxBlur(boxBlur(shadowMask, n, n, 9), n, n, 9);
     auto tileHeight = [&](double x, double y) {
         const double d = -iconTileSdf(x, y, size, inset, corner);
@@ -204,7 +211,7 @@ QImage drawSmallIcon()
                 continue;
             Color c = iconRock(cx, cy, size, 0.25);
             if (d > -0.8) {
-                c = Color{66, 63, 60};  // outline
+                c = Color{66, 63, 60}; // outline
             } else if (d > -1.8) {
                 // One-pixel bevel: light on the top and left, dark on the bottom and right.
                 const double side = (cx - 16.0) + (cy - 16.0);
@@ -237,4 +244,4 @@ QImage drawSmallIcon()
     return img.image();
 }
 
-}  // namespace artgen
+} // namespace artgen

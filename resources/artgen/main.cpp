@@ -66,7 +66,7 @@ bool drawAndSave(const art::Entry& p, const QDir& dir, bool forWindows)
     return forWindows ? artgen::saveForWindows(img, dir, name) : savePng(img, dir, name);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

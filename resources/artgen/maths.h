@@ -35,4 +35,4 @@ inline double smoothstep(double e0, double e1, double x)
     return t * t * (3.0 - 2.0 * t);
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -54,7 +54,7 @@ double gradientNoise(uint32_t seed, double x, double y, int px, int py)
     return 1.4 * mixd(mixd(n00, n10, u), mixd(n01, n11, u), v);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t mix32(uint32_t x)
 {
@@ -78,7 +78,9 @@ double unitOf(uint32_t h)
 
 double grain(uint32_t seed, double x, double y)
 {
-    return 2.0 * unitOf(hashOf(seed, static_cast<uint32_t>(static_cast<int>(x)), static_cast<uint32_t>(static_cast<int>(y)))) - 1.0;
+    return 2.0 *
+        unitOf(hashOf(seed, static_cast<uint32_t>(static_cast<int>(x)), static_cast<uint32_t>(static_cast<int>(y)))) -
+        1.0;
 }
 
 double tileNoise(uint32_t seed, double x, double y, int cx, int cy)
@@ -119,7 +121,8 @@ Cells tileCells(uint32_t seed, double x, double y, int cells)
         for (int i = -1; i <= 1; ++i) {
             const int nx = cx + i;
             const int ny = cy + j;
-            const uint32_t h = hashOf(seed, static_cast<uint32_t>(wrapIndex(nx, cells)), static_cast<uint32_t>(wrapIndex(ny, cells)));
+            const uint32_t h =
+                hashOf(seed, static_cast<uint32_t>(wrapIndex(nx, cells)), static_cast<uint32_t>(wrapIndex(ny, cells)));
             const double fx = (nx + 0.1 + 0.8 * unitOf(h)) * s;
             const double fy = (ny + 0.1 + 0.8 * unitOf(mix32(h))) * s;
             const double d = std::hypot(x - fx, y - fy);
@@ -137,4 +140,4 @@ Cells tileCells(uint32_t seed, double x, double y, int cells)
     return c;
 }
 
-}  // namespace artgen
+} // namespace artgen

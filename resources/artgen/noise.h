@@ -46,4 +46,4 @@ struct Cells {
 
 Cells tileCells(uint32_t seed, double x, double y, int cells);
 
-}  // namespace artgen
+} // namespace artgen

@@ -23,4 +23,4 @@ QImage drawLargeIcon();
 // The gauge strip: its frames side by side, frame k with k segments lit.
 QImage drawGauge();
 
-}  // namespace artgen
+} // namespace artgen

@@ -46,4 +46,4 @@ double iconWindow(double x, double y)
     return smoothstep(15.6, 14.2, std::hypot(x - 16.0, y - 16.0));
 }
 
-}  // namespace artgen
+} // namespace artgen

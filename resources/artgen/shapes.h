@@ -13,7 +13,8 @@ namespace artgen {
 inline constexpr int kIcon = art::series(art::Kind::Hold).width;
 inline constexpr int kSuper = 4;
 static_assert(art::series(art::Kind::Chalk).width == kIcon && art::series(art::Kind::Chalk).height == kIcon &&
-              art::series(art::Kind::Hold).height == kIcon, "holds and chalk share one square icon size");
+                  art::series(art::Kind::Hold).height == kIcon,
+              "holds and chalk share one square icon size");
 
 // Height of a rounded rim `rim` pixels wide, rising from the footprint's edge, plus a gentle crown.
 double dome(double depth, double rim, double crown);
@@ -27,4 +28,4 @@ double segmentDistance(double x, double y, Vec2 a, Vec2 b, double* along = nullp
 // Keeps everything inside a disc around the icon's centre, so that the border of the icon stays clear.
 double iconWindow(double x, double y);
 
-}  // namespace artgen
+} // namespace artgen

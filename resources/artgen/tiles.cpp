@@ -29,7 +29,9 @@ QImage shadeTile(const std::function<RockSample(double, double)>& rock, double r
         }
     }
     const Light light;
-    auto hAt = [&](int x, int y) { return height[static_cast<size_t>(wrapIndex(y, kTile) * kTile + wrapIndex(x, kTile))]; };
+    auto hAt = [&](int x, int y) {
+        return height[static_cast<size_t>(wrapIndex(y, kTile) * kTile + wrapIndex(x, kTile))];
+    };
     QImage img(kTile, kTile, QImage::Format_RGB32);
     for (int y = 0; y < kTile; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -63,9 +65,9 @@ QImage graniteTile()
             const double soft = smoothstep(0.0, 0.9, crystal.edge());
             double tone = 0.0;
             if (u < 0.14)
-                tone = -34.0 * soft;  // dark mica
+                tone = -34.0 * soft; // dark mica
             else if (u > 0.82)
-                tone = 20.0 * soft;  // pale feldspar
+                tone = 20.0 * soft; // pale feldspar
             else
                 tone = (u - 0.48) * 12.0;
             const double height = 2.0 * body;
@@ -89,14 +91,16 @@ QImage limestoneTile()
             const int bed = wrapIndex(static_cast<int>(bedF), beds);
             const double frac = t - bedF;
             const double u = unitOf(hashOf(202, static_cast<uint32_t>(bed)));
-            const double fromPlane = frac * bedPx;  // roughly, pixels below the bed's upper plane
-            const double planeStrength = (0.3 + 0.7 * unitOf(hashOf(203, static_cast<uint32_t>(bed)))) * (0.5 + 0.5 * tileNoise(204, x, y, 5, 2));
+            const double fromPlane = frac * bedPx; // roughly, pixels below the bed's upper plane
+            const double planeStrength = (0.3 + 0.7 * unitOf(hashOf(203, static_cast<uint32_t>(bed)))) *
+                (0.5 + 0.5 * tileNoise(204, x, y, 5, 2));
             const double plane = (1.0 - smoothstep(0.3, 1.8, fromPlane)) * planeStrength;
             const Cells pit = tileCells(207, x, y, 16);
             const double pitR = 1.0 + 1.6 * unitOf(hashOf(pit.id, 1));
             const double pitted = unitOf(hashOf(pit.id, 2)) < 0.16 ? 1.0 - smoothstep(pitR * 0.3, pitR, pit.f1) : 0.0;
             const double body = tileFbm(208, x, y, 4, 5, 0.5);
-            const double height = 0.5 * std::sin(kPi * frac) + 2.2 * body + (u - 0.5) * 0.6 - 1.5 * plane - 1.0 * pitted;
+            const double height =
+                0.5 * std::sin(kPi * frac) + 2.2 * body + (u - 0.5) * 0.6 - 1.5 * plane - 1.0 * pitted;
             Color c = {134.0, 131.0, 124.0};
             c = c + grey((u - 0.5) * 10.0 + 7.0 * tileFbm(209, x, y, 8, 3) + 3.0 * grain(210, x, y));
             c = c * (1.0 - 0.16 * plane - 0.25 * pitted);
@@ -112,7 +116,8 @@ QImage sandstoneTile()
         [](double x, double y) {
             constexpr int layers = 4;
             const double t = bedCoordinate(301, x, y, layers, 0.4);
-            const double u = unitOf(hashOf(302, static_cast<uint32_t>(wrapIndex(static_cast<int>(std::floor(t)), layers))));
+            const double u =
+                unitOf(hashOf(302, static_cast<uint32_t>(wrapIndex(static_cast<int>(std::floor(t)), layers))));
             const double lamina = stretchedFbm(303, x, y + 8.0 * tileFbm(304, x, y, 2, 2), 4, 32, 2, 0.6);
             const double body = tileFbm(306, x, y, 4, 5, 0.5);
             const Cells sand = tileCells(307, x, y, 85);
@@ -138,7 +143,9 @@ QImage slateTile()
             const int bed = static_cast<int>(bedF);
             const double frac = t - bedF;
             auto level = [](int b) { return 0.5 * unitOf(hashOf(403, static_cast<uint32_t>(wrapIndex(b, layers)))); };
-            auto drop = [](int b) { return 0.1 + 0.3 * unitOf(hashOf(404, static_cast<uint32_t>(wrapIndex(b, layers)))); };
+            auto drop = [](int b) {
+                return 0.1 + 0.3 * unitOf(hashOf(404, static_cast<uint32_t>(wrapIndex(b, layers))));
+            };
             // Within a layer the surface falls away downwards; at the next layer it rises again over ~2 px.
             const double here = level(bed) - drop(bed) * frac;
             const double prevEnd = level(bed - 1) - drop(bed - 1);
@@ -184,18 +191,20 @@ QImage gneissTile()
             const double body = tileFbm(602, x, y, 3, 5, 0.5);
             const double height = 2.6 * body + 0.12 * pale;
             Color c = {110.0, 110.0, 113.0};
-            c = c + Color{11.0, 10.0, 9.0} * pale + grey(-9.0 * dark + 5.0 * tileFbm(606, x, y, 10, 3) + 3.0 * grain(607, x, y));
+            c = c + Color{11.0, 10.0, 9.0} * pale +
+                grey(-9.0 * dark + 5.0 * tileFbm(606, x, y, 10, 3) + 3.0 * grain(607, x, y));
             return RockSample{height, c};
         },
         2.6, 0.55);
 }
 
-}  // namespace
+} // namespace
 
 QImage drawRockTile(int index)
 {
-    static const std::array<QImage (*)(), 6> tiles = {graniteTile, limestoneTile, sandstoneTile, slateTile, basaltTile, gneissTile};
+    static const std::array<QImage (*)(), 6> tiles = {graniteTile, limestoneTile, sandstoneTile,
+                                                      slateTile,   basaltTile,    gneissTile};
     return index >= 0 && index < static_cast<int>(tiles.size()) ? tiles[static_cast<size_t>(index)]() : QImage();
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -22,9 +22,9 @@ void putInfoHeader(QByteArray& out, int width, int height, uint32_t imageBytes)
     putLittle(out, 40, 4);
     putLittle(out, static_cast<uint32_t>(width), 4);
     putLittle(out, static_cast<uint32_t>(height), 4);
-    putLittle(out, 1, 2);   // planes
-    putLittle(out, 32, 2);  // bits per pixel
-    putLittle(out, 0, 4);   // BI_RGB
+    putLittle(out, 1, 2); // planes
+    putLittle(out, 32, 2); // bits per pixel
+    putLittle(out, 0, 4); // BI_RGB
     putLittle(out, imageBytes, 4);
     putLittle(out, 3780, 4);
     putLittle(out, 3780, 4);
@@ -90,19 +90,19 @@ bool saveIco(const QImage& picture, const QDir& dir, const QString& name)
     }
     QByteArray out;
     putLittle(out, 0, 2);
-    putLittle(out, 1, 2);  // an icon
-    putLittle(out, 1, 2);  // one picture
+    putLittle(out, 1, 2); // an icon
+    putLittle(out, 1, 2); // one picture
     out.append(static_cast<char>(img.width()));
     out.append(static_cast<char>(img.height()));
-    putLittle(out, 0, 2);  // no palette, reserved
-    putLittle(out, 1, 2);  // planes
+    putLittle(out, 0, 2); // no palette, reserved
+    putLittle(out, 1, 2); // planes
     putLittle(out, 32, 2);
     putLittle(out, static_cast<uint32_t>(image.size()), 4);
     putLittle(out, 6 + 16, 4);
     return writeFile(dir, name, out + image);
 }
 
-}  // namespace
+} // namespace
 
 namespace artgen {
 
@@ -117,4 +117,4 @@ bool saveForWindows(const QImage& img, const QDir& dir, const QString& pngName)
     return saveBmp(img, dir, name.replace(QLatin1String(".png"), QLatin1String(".bmp")));
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -11,4 +11,4 @@ namespace artgen {
 // large icon not at all (Windows has no use for it), every other picture as a .bmp of the same stem.
 bool saveForWindows(const QImage& img, const QDir& dir, const QString& pngName);
 
-}  // namespace artgen
+} // namespace artgen

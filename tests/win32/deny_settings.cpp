@@ -24,8 +24,9 @@ int main()
     access.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
     PACL acl = nullptr;
     SetEntriesInAclW(1, &access, nullptr, &acl);
-    const DWORD set = SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                      nullptr, nullptr, acl, nullptr);
+    const DWORD set =
+        SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, acl, nullptr);
     RegCloseKey(key);
     LocalFree(acl);
     FreeSid(everyone);

@@ -59,8 +59,8 @@ int main(int argc, char** argv)
     windowClass.lpszClassName = L"VellomarPreviewHost";
     RegisterClassW(&windowClass);
     // A bare 320 by 240 window in the top-left corner, as large as a settings pane's little screen.
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE, 0, 0, 320,
-                                  240, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!window)
         return 1;
     std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
