@@ -121,8 +121,9 @@ TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
             Options options;
             std::string error;
             EXPECT_EQ(parseCommandLine(args, options, error, platform), taken) << row.option << ": " << error;
-            if (!taken)
+            if (!taken) {
                 EXPECT_NE(error.find("not available on Windows"), std::string::npos) << error;
+            }
         }
 }
 
