@@ -4,9 +4,12 @@
 // A descriptor is the C runtime's file number; errors are errno values.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
@@ -35,8 +38,29 @@ enum class MissingFolders { Made, Refused };
 // "the folder cannot be created: ..."), found without creating or changing anything; empty when it can be.
 std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolders folders);
 // Called for a message about a file: an error number in a few words ("permission denied", "the disk is full",
-// else the system's own text, starting in lower case).
-std::string errorText(int error);
+// else the C library's own text, starting in lower case). The same on every platform.
+inline std::string errorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+        return "the disk is full";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
+}
+
+// Called before the frames of a headless run and a settings file are written: makes the folder and those above
+// it that are missing; 0, or the error that stopped it (ENOTDIR where a file stands in the way).
+int makeFolders(const std::string& folder);
 
 // Called at the trace's first record (and at once for a FIFO): creates or empties the file for writing bytes as
 // they are, never waiting on it: a FIFO that no program reads is refused with ENXIO. The descriptor, or -1.
@@ -50,8 +74,9 @@ int closeFile(int fd);
 // at once): the number of bytes written, 0 when none went in that time or a signal came first, or -1 with errno
 // set. A plain file takes everything; a pipe, FIFO or terminal never holds the caller longer than the wait.
 int64_t writeWithin(int fd, const char* data, size_t size, int waitMilliseconds);
-// Called for a message or the summary line: writes all of it, however long that takes; 0, or the error.
-int writeWhole(int fd, const std::string& bytes);
+// Called for a message, the summary line, a frame and a settings file: writes all of it, however long that
+// takes; 0, or the error.
+int writeWhole(int fd, std::string_view bytes);
 
 // Called when the trace opens: whether what is written to the descriptor can be cut back to an earlier length
 // (a plain file not opened for appending).

@@ -33,26 +33,6 @@ bool standardStreamWasClosed(int fd)
     return fd >= 0 && fd < 3 && closedAtStart[fd];
 }
 
-std::string errorText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case EROFS:
-        return "the file system is read-only";
-    case ENOSPC:
-    case EDQUOT:
-        return "the disk is full";
-    default: {
-        std::string text = std::strerror(error);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-            text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return text;
-    }
-    }
-}
-
 namespace {
 
 // The folder that holds a path ("." for a bare name).
@@ -94,6 +74,20 @@ std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolder
         return folderMissing ? "the folder cannot be created: " + why : why;
     }
     return "";
+}
+
+int makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        if (mkdir(folder.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
 int openOutputFile(const std::string& path)
@@ -165,7 +159,7 @@ int closeFile(int fd)
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-int writeWhole(int fd, const std::string& bytes)
+int writeWhole(int fd, std::string_view bytes)
 {
     for (size_t written = 0; written < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

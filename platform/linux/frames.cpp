@@ -1,6 +1,7 @@
 #include "platform/linux/frames.h"
 
 #include "render/animation.h"
+#include "runner/fileops.h"
 #include "render/art.h"
 #include "render/fps.h"
 #include "runner/framerate.h"
@@ -37,15 +38,7 @@ int writeWholeFile(const std::string& path, const QByteArray& bytes)
         return mask;
     }();
     fchmod(fd, 0666 & ~userMask);
-    qsizetype written = 0;
-    int error = 0;
-    while (written < bytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n > 0)
-            written += n;
-        else if (n == 0 || errno != EINTR)
-            error = n == 0 ? ENOSPC : errno;
-    }
+    int error = writeWhole(fd, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0 && std::rename(partial.c_str(), path.c_str()) != 0)
@@ -75,20 +68,10 @@ bool isOwnFrameFile(const std::string& name)
 }
 
 // Makes the folder and those above it that are missing; empty, or why it cannot be made.
-std::string makeFolders(const std::string& folder)
+std::string readyFolder(const std::string& folder)
 {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            return quotedText(part) + ": " + std::strerror(errno);
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode))
-        return std::strerror(ENOTDIR);
+    if (const int error = makeFolders(folder))
+        return std::strerror(error);
     return access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
 }
 
@@ -127,7 +110,7 @@ std::string clearOwnFrames(const std::string& folder, const std::string& keep)
 
 std::string prepareFramesFolder(const std::string& folder, const std::string& traceFile)
 {
-    std::string reason = makeFolders(folder);
+    std::string reason = readyFolder(folder);
     return reason.empty() ? clearOwnFrames(folder, traceFile) : reason;
 }
 

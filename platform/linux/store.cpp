@@ -320,17 +320,6 @@ std::pair<std::string, std::string> splitPath(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Makes the folder and those above it that are missing; 0 or the error.
-int makeFolders(const std::string& folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        if (mkdir(folder.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            return 0;
-    }
-}
-
 // The temporaries of our saves of `name` are ".name." and six characters; those left by a save that was cut
 // short (a kill during the write) are removed.
 void removeStaleTemporaries(const std::string& folder, const std::string& name)
@@ -373,14 +362,7 @@ int replaceFile(const std::string& path, const QByteArray& bytes)
     const mode_t userMask = umask(0);
     umask(userMask);
     fchmod(fd, stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~userMask);
-    int error = 0;
-    for (qsizetype written = 0; written < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n > 0)
-            written += n;
-        else if (n == 0 || errno != EINTR)
-            error = n == 0 ? ENOSPC : errno;
-    }
+    int error = writeWhole(fd, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

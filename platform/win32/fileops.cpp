@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <direct.h>
 #include <io.h>
 #include <sys/stat.h>
 
@@ -19,25 +20,6 @@ void guardStandardStreams()
 bool standardStreamWasClosed(int)
 {
     return false;
-}
-
-std::string errorText(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case EROFS:
-        return "the file system is read-only";
-    case ENOSPC:
-        return "the disk is full";
-    default: {
-        std::string text = std::strerror(error);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-            text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return text;
-    }
-    }
 }
 
 std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolders folders)
@@ -59,6 +41,20 @@ std::string whyNotWritable(const std::string& path, FileKind kind, MissingFolder
     if (_stat64(folder.c_str(), &info) != 0)
         return folders == MissingFolders::Refused ? "its folder '" + folder + "' does not exist" : "";
     return (info.st_mode & _S_IFDIR) ? "" : "'" + folder + "' is not a folder";
+}
+
+int makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find_first_of("/\\", 1);; slash = folder.find_first_of("/\\", slash + 1)) {
+        if (_mkdir(folder.substr(0, slash).c_str()) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct _stat64 info {};
+    if (_stat64(folder.c_str(), &info) != 0)
+        return errno;
+    return (info.st_mode & _S_IFDIR) ? 0 : ENOTDIR;
 }
 
 int openOutputFile(const std::string& path)
@@ -105,7 +101,7 @@ int closeFile(int fd)
     return _close(fd) == 0 ? 0 : errno;
 }
 
-int writeWhole(int fd, const std::string& bytes)
+int writeWhole(int fd, std::string_view bytes)
 {
     for (size_t written = 0; written < bytes.size();) {
         const int n = _write(fd, bytes.data() + written,
