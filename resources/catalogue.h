@@ -33,11 +33,17 @@ struct Series {
     constexpr bool holds(int32_t number) const { return number >= first && number < first + count; }
 };
 
+// One series a row, as the table is read best.
+// clang-format off
 inline constexpr Series kCatalogue[] = {
-    {Kind::RockTile, "back", 1, 6, 256, 256},    {Kind::Hold, "hold", 1000, 10, 32, 32},
-    {Kind::Chalk, "chalk", 118, 7, 32, 32},      {Kind::Icon, "icon", 100, 1, 32, 32},
-    {Kind::LargeIcon, "icon", 256, 1, 256, 256}, {Kind::Gauge, "gauge", 125, 1, 165, 45},
+    {Kind::RockTile, "back", 1, 6, 256, 256},
+    {Kind::Hold, "hold", 1000, 10, 32, 32},
+    {Kind::Chalk, "chalk", 118, 7, 32, 32},
+    {Kind::Icon, "icon", 100, 1, 32, 32},
+    {Kind::LargeIcon, "icon", 256, 1, 256, 256},
+    {Kind::Gauge, "gauge", 125, 1, 165, 45},
 };
+// clang-format on
 
 // The series of a kind; every kind has exactly one.
 constexpr const Series& series(Kind kind)
