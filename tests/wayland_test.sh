@@ -8,6 +8,7 @@
 #   refused     a compositor that takes the window out of full screen: the saver ends with one line, status 1
 #   x11only     --window-id and --root, with no X display: one line, status 1
 #   idle        swayidle starts it full screen after the idle time, as the README shows; a key ends it
+#   lost        the compositor goes away under a running window: one line, status 1
 # Each run has a compositor of its own, stopped at the end whatever happens. Sway refuses to run as root: as
 # root, it runs as the user nobody in a runtime folder of its own, and the clients reach its socket by path.
 set -u
@@ -162,6 +163,21 @@ test_refused() {
   grep -q 'full screen' "$work/err" || fail "refused full screen: $(cat "$work/err")"
 }
 
+# The compositor goes away under a running saver: one line of the program's own, status 1.
+test_lost() {
+  start --window
+  wait_until 10000 scene_covers 0 40 "$width" $((height - 40)) || { fail "lost: no window: $(cat "$work/err")"; return; }
+  kill "$sway"
+  wait "$sway" 2>/dev/null
+  sway=""
+  wait_until 10000 gone "$pid" || fail "the saver outlived its compositor"
+  status_of "$pid"
+  local status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    grep -q "^vellomar: lost the connection to the Wayland display '$WAYLAND_DISPLAY'" "$work/err" ||
+    fail "the compositor went: status $status: $(cat "$work/err")"
+}
+
 test_x11only() {
   local arguments
   for arguments in "--window-id 0x200000" "--root" "--root --window-id 0x200000"; do
@@ -196,7 +212,7 @@ test_idle() {
 
 start_sway
 case "$group" in
-  window | fullscreen | refused | x11only | idle) "test_$group" ;;
+  window | fullscreen | refused | x11only | idle | lost) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"
