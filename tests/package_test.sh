@@ -64,6 +64,12 @@ test_build() {
   for path in usr/bin/vellomar usr/libexec/xscreensaver/vellomar; do
     readelf -S "$work/root/$path" | grep -qE '\.symtab|\.debug_' && fail "$path is not stripped"
   done
+  # The copyright file names the licence by Debian's name and carries the repository's text of it.
+  local copyright=$work/root/usr/share/doc/vellomar/copyright
+  grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the Expat licence"
+  sed -n '/^Permission/,$p' "$(dirname "$0")/../LICENSE" | tr -s ' \n' ' ' >"$work/licence.txt"
+  sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ \.$//; s/^ //' | tr -s ' \n' ' ' >"$work/copied.txt"
+  cmp -s "$work/licence.txt" "$work/copied.txt" || fail "the copyright file's licence text is not LICENSE's"
 }
 
 test_lint() {
