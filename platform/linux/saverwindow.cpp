@@ -58,16 +58,22 @@ void SaverWindow::endUnlessFullScreen()
     closeSaver(1);
 }
 
+// Only the rectangles that changed are painted, each from the saver's picture; what the picture does not cover
+// (while a new size settles) is black.
 void SaverWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QImage& screen = saver_.screen();
+    const double ratio = screen.isNull() ? 1.0 : screen.devicePixelRatio();
+    const QRect pictured = screen.isNull() ? QRect() : QRect(QPoint(0, 0), screen.deviceIndependentSize().toSize());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::black);
-    if (!screen.isNull())
-        painter.drawImage(event->rect(), screen,
-                          QRectF(QPointF(event->rect().topLeft()) * screen.devicePixelRatio(),
-                                 QSizeF(event->rect().size()) * screen.devicePixelRatio()));
+    for (const QRect& area : event->region()) {
+        if (!pictured.contains(area))
+            painter.fillRect(area, Qt::black);
+        const QRect shown = area & pictured;
+        if (!shown.isEmpty())
+            painter.drawImage(shown, screen, QRectF(QPointF(shown.topLeft()) * ratio, QSizeF(shown.size()) * ratio));
+    }
 }
 
 // The first route starts when the window is first shown, on the size it then has.

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# What the saver costs while it runs, beside XScreenSaver's own hacks: the program's processor time and its X
+# server's, at 1920x1080 and 3840x2160, each program on an X server of its own, all at the same time.
+#
+#   bench/cpu.sh PROGRAM [SECONDS [MODE]]   (default 40 s of measuring, after 3 s to settle; MODE is --root, as
+#                                            XScreenSaver runs it, or --fullscreen)
+#
+# For each screen size it prints, per program: its own CPU and its X server's, in percent of one core, the
+# wake-ups per second (voluntary context switches: a program that sleeps until its next timer wakes once per
+# timer event), and for Vellomar its private memory and the time from start to its first picture. fadeplot and
+# deco (Debian's xscreensaver-data) run beside it where they are installed: the first redraws all the time, the
+# second every few seconds.
+set -u
+program=$(readlink -f "$1")
+seconds=${2:-40}
+mode=${3:---root}
+hacks=/usr/libexec/xscreensaver
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks_per_second=$(getconf CLK_TCK)
+# Processor time of a process so far, in clock ticks (user + system).
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+switches() { sed -n 's/^voluntary_ctxt_switches:\t*//p' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Memory of its own the process has written (its heap, its pictures), as opposed to the libraries it shares.
+private_kb() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null; }
+
+# start_server SIZE: an Xvfb of its own; prints "pid display".
+start_server() {
+  local fd_file=$work/display-$RANDOM
+  Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp -noreset 9>"$fd_file" >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 100); do grep -q '[0-9]' "$fd_file" 2>/dev/null && break; sleep 0.05; done
+  echo "$pid :$(head -n 1 "$fd_file")"
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+for size in 1920x1080 3840x2160; do
+  declare -A server=() client=() started=()
+  names=(vellomar)
+  for hack in fadeplot deco; do [ -x "$hacks/$hack" ] && names+=("$hack"); done
+  for name in "${names[@]}"; do
+    read -r xpid display < <(start_server "$size")
+    server[$name]=$xpid
+    pids+=("$xpid")
+    if [ "$name" = vellomar ]; then
+      started[$name]=$(now_ms)
+      DISPLAY=$display "$program" "$mode" --seed 7 --settings "$work/none.conf" --trace "$work/trace.jsonl" \
+        >/dev/null 2>&1 &
+    else
+      DISPLAY=$display "$hacks/$name" -root >/dev/null 2>&1 &
+    fi
+    client[$name]=$!
+    pids+=("${client[$name]}")
+  done
+  # The first picture: the first route record is written as the first wall is made, right before it is painted.
+  first=""
+  for _ in $(seq 400); do
+    [ -s "$work/trace.jsonl" ] && { first=$(($(now_ms) - started[vellomar])); break; }
+    sleep 0.005
+  done
+  sleep 3
+  declare -A own0=() x0=() sw0=()
+  for name in "${names[@]}"; do
+    own0[$name]=$(ticks "${client[$name]}")
+    x0[$name]=$(ticks "${server[$name]}")
+    sw0[$name]=$(switches "${client[$name]}")
+  done
+  sleep "$seconds"
+  echo "screen $size, $seconds s:"
+  for name in "${names[@]}"; do
+    own=$(($(ticks "${client[$name]}") - own0[$name]))
+    x=$(($(ticks "${server[$name]}") - x0[$name]))
+    wakes=$(($(switches "${client[$name]}") - sw0[$name]))
+    awk -v n="$name" -v own="$own" -v x="$x" -v hz="$ticks_per_second" -v s="$seconds" -v w="$wakes" 'BEGIN {
+      printf "  %-9s own %5.2f %%  X server %5.2f %%  total %5.2f %%  wake-ups %5.1f/s\n",
+        n, 100 * own / hz / s, 100 * x / hz / s, 100 * (own + x) / hz / s, w / s }'
+  done
+  echo "  vellomar private memory $(($(private_kb "${client[vellomar]}") / 1024)) MB (one screen image is" \
+    "$((${size%x*} * ${size#*x} * 4 / 1048576)) MB), first picture after ${first:-?} ms"
+  for name in "${names[@]}"; do kill "${client[$name]}" "${server[$name]}" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -f "$work/trace.jsonl"
+  unset server client started own0 x0 sw0
+done
