@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -222,6 +223,21 @@ private:
         xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &rectangle);
     }
 
+    // One row of the image as the window takes it: as it is where the server shares this machine's byte order
+    // and the visual has no alpha, which is the common case and a plain copy.
+    void convertRow(const uint32_t* in, uint32_t* out, int width) const
+    {
+        if (!layout_.swapBytes && layout_.opaqueBits == 0) {
+            std::memcpy(out, in, size_t(width) * 4);
+        } else if (!layout_.swapBytes) {
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] | layout_.opaqueBits;
+        } else {
+            for (int x = 0; x < width; ++x)
+                out[x] = __builtin_bswap32(in[x] | layout_.opaqueBits);
+        }
+    }
+
     // Sends a rectangle of the image in bands of whole rows, each band one request within the server's limit.
     void put(const QImage& image, const QRect& area)
     {
@@ -232,13 +248,8 @@ private:
             const int rows = std::min(bandRows, area.bottom() + 1 - top);
             band_.resize(size_t(area.width()) * size_t(rows));
             uint32_t* out = band_.data();
-            for (int y = top; y < top + rows; ++y) {
-                const auto* in = reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + area.left();
-                for (int x = 0; x < area.width(); ++x) {
-                    const uint32_t pixel = in[x] | layout_.opaqueBits;
-                    *out++ = layout_.swapBytes ? __builtin_bswap32(pixel) : pixel;
-                }
-            }
+            for (int y = top; y < top + rows; ++y, out += area.width())
+                convertRow(reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + area.left(), out, area.width());
             xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()), uint16_t(rows),
                           int16_t(area.left()), int16_t(top), 0, layout_.depth, uint32_t(band_.size() * 4),
                           reinterpret_cast<const uint8_t*>(band_.data()));
