@@ -54,7 +54,7 @@ void setSlider(HWND dialog, int id, int32_t low, int32_t high, int32_t value)
 
 void initialise(HWND dialog)
 {
-    const HKEY key = openSettingsKey();
+    const HKEY key = openSettingsKey(KeyAccess::Read);
     setSlider(dialog, IDV_SIZE, kMinSize, kMaxSize, readSetting(key, "size", kDialogDefaultSize));
     setSlider(dialog, IDV_DIFFICULTY, kMinHoldSpacing, kMaxHoldSpacing,
               readSetting(key, "holdspacing", defaultOf("holdspacing")));
@@ -62,6 +62,25 @@ void initialise(HWND dialog)
         SetDlgItemInt(dialog, swatch.id, static_cast<UINT>(readSetting(key, swatch.setting, defaultOf(swatch.setting))),
                       FALSE);
     closeSettingsKey(key);
+}
+
+// The dialog in the middle of its owner's window, or of the work area of the monitor it is on.
+void centre(HWND dialog)
+{
+    RECT around = {};
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner) || !GetWindowRect(owner, &around)) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        around = monitor.rcWork;
+    }
+    RECT own = {};
+    GetWindowRect(dialog, &own);
+    const LONG width = own.right - own.left, height = own.bottom - own.top;
+    SetWindowPos(dialog, nullptr, around.left + (around.right - around.left - width) / 2,
+                 around.top + (around.bottom - around.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 COLORREF swatchColour(HWND dialog, int id)
@@ -72,7 +91,7 @@ COLORREF swatchColour(HWND dialog, int id)
 // All eleven values; false when the key could not be opened or a value was not taken.
 bool save(HWND dialog)
 {
-    const HKEY key = openSettingsKey();
+    const HKEY key = openSettingsKey(KeyAccess::Write);
     bool saved = key != nullptr;
     saved = writeSetting(key, "size", static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_SIZE, TBM_GETPOS, 0, 0))) &&
         saved;
@@ -164,6 +183,7 @@ BOOL WINAPI ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
     switch (message) {
     case WM_INITDIALOG:
         initialise(dialog);
+        centre(dialog);
         return FALSE;
     case WM_DRAWITEM:
         drawSwatch(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

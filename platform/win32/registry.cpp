@@ -8,13 +8,14 @@ constexpr const char* kSettingsKey = "Software\\Orlenk\\Vellomar";
 
 } // namespace
 
-HKEY openSettingsKey()
+HKEY openSettingsKey(KeyAccess access)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
+    const LONG opened = access == KeyAccess::Read
+                            ? RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key)
+                            : RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
+    return opened == ERROR_SUCCESS ? key : nullptr;
 }
 
 void closeSettingsKey(HKEY key)
@@ -47,7 +48,7 @@ bool writeSetting(HKEY key, const char* name, int32_t value)
 StoredSettings readRegistrySettings()
 {
     StoredSettings settings = defaultSettings();
-    const HKEY key = openSettingsKey();
+    const HKEY key = openSettingsKey(KeyAccess::Read);
     settings.size = readSetting(key, kSettingDefaults[kSizeSetting].name, kSettingDefaults[kSizeSetting].value);
     settings.holdSpacing =
         readSetting(key, kSettingDefaults[kHoldSpacingSetting].name, kSettingDefaults[kHoldSpacingSetting].value);

@@ -8,8 +8,12 @@
 
 #include <optional>
 
-// The per-user key, opened for reading and writing and created empty when missing; null when it cannot be.
-HKEY openSettingsKey();
+// What a caller does with the key: the saver and the dialog read it, only the dialog's OK writes it.
+enum class KeyAccess { Read, Write };
+
+// The per-user key: for reading (null when it is missing or cannot be read), or for writing (created empty when
+// missing; null when it cannot be written, as a key an administrator made read-only). A read-only key is read.
+HKEY openSettingsKey(KeyAccess access);
 
 // Releases a key that openSettingsKey gave; nothing for a null one.
 void closeSettingsKey(HKEY key);

@@ -225,6 +225,7 @@ saver)
   wait_until 30000 gone "$host" || fail "the preview host did not close"
   wait_until 15000 gone "$saver" || fail "the preview did not end with its window"
 
+
   # /p with no usable window: the saver ends at once, drawing nothing.
   for bad in "/p 12345678" "/p garbage" "/p"; do
     read -r -a words <<<"$bad"
@@ -252,6 +253,12 @@ dialog)
       fail "$1 showed no dialog"
     window=$(xwininfo -root -tree | grep -m1 '"Configure": ("vellomar.scr' | awk '{print $1}')
     sleep 1
+    # With no owner, the dialog stands in the middle of the screen (800 by 600), give or take its frame.
+    local x y w h
+    read -r x y w h <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+      /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')"
+    [ $((2 * x + w - 800)) -le 40 ] && [ $((2 * x + w - 800)) -ge -40 ] && [ $((2 * y + h - 600)) -le 60 ] &&
+      [ $((2 * y + h - 600)) -ge -60 ] || fail "$1: the dialog is not in the middle of the screen: $w x $h at $x,$y"
     import -window root "$work/dialog.png"
     xdotool windowfocus "$window"
     sleep 1
@@ -302,6 +309,9 @@ dialog)
   wait_until 15000 eval '[ "$(configure_windows)" -ge 2 ]' || fail "a failed save showed no message"
   sleep 1
   running "$dialog" || fail "the dialog closed after a failed save"
+  # A key that may only be read is read all the same: the saver takes the size stored there, 3.
+  wine "$program" --headless --turns 1 --seed 3 --trace "$(winepath -w "$work/locked.jsonl")" >/dev/null 2>&1
+  grep -q '"size":3,' "$work/locked.jsonl" || fail "a read-only key was not read: $(head -c 120 "$work/locked.jsonl")"
   ;;
 
 *)
