@@ -64,6 +64,19 @@ unit)
     esac
   done
   echo "imports: $(echo $imports)"
+  # What Windows and inventory tools read from the file: the manifest and the version information.
+  manifest=$(wrestool -x --raw --type=24 --name=1 "$program" 2>&1)
+  for wanted in '<dpiAwareness[^>]*>PerMonitorV2<' 'level="asInvoker"' 'name="Microsoft.Windows.Common-Controls"' \
+    'version="6.0.0.0"' '35138b9a-5d96-4fbd-8e2d-a2440225f93a' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a'; do
+    grep -q "$wanted" <<<"$manifest" || fail "the manifest lacks $wanted"
+  done
+  version=$(wrestool -x --raw --type=16 "$program" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '|')
+  project_version=$(sed -n 's/^project(vellomar VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+  for wanted in "CompanyName|*Orlenk" "ProductName|*Vellomar" "FileVersion|*$project_version" \
+    "ProductVersion|*$project_version" "OriginalFilename|*vellomar.scr" "LegalCopyright|*Copyright" \
+    "FileDescription|*Vellomar"; do
+    grep -q "$wanted" <<<"$version" || fail "the version information lacks $wanted: $version"
+  done
   # The preview test makes windows: an X server of its own.
   start_xvfb 24 800x600
   keep_wineserver
