@@ -1,12 +1,15 @@
 // The pictures written for the Windows build's resources: each as a 32-bit bitmap file with premultiplied
-// alpha for the resource compiler, and the saver's icon as an icon file.
+// alpha for the resource compiler, and the saver's icon as an icon file at every size Windows shows it.
 #include "resources/artgen/windows.h"
+
+#include "resources/artgen/pictures.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -68,8 +71,9 @@ bool saveBmp(const QImage& img, const QDir& dir, const QString& name)
     return writeFile(dir, name, out + pixels);
 }
 
-// An icon file with one 32-bit picture (straight alpha, as icons keep it) and its transparency mask.
-bool saveIco(const QImage& picture, const QDir& dir, const QString& name)
+// One picture of an icon file: 32-bit colour rows bottom up (straight alpha, as icons keep it), then the
+// transparency mask.
+QByteArray iconImage(const QImage& picture)
 {
     const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
     QByteArray image;
@@ -88,18 +92,43 @@ bool saveIco(const QImage& picture, const QDir& dir, const QString& name)
                 maskRow[x / 8] = static_cast<char>(maskRow[x / 8] | (0x80 >> (x % 8)));
         image += maskRow;
     }
+    return image;
+}
+
+// An icon file holding the pictures, smallest first: a directory of 16-byte entries, then the pictures.
+bool saveIco(const std::vector<QImage>& pictures, const QDir& dir, const QString& name)
+{
     QByteArray out;
     putLittle(out, 0, 2);
     putLittle(out, 1, 2); // an icon
-    putLittle(out, 1, 2); // one picture
-    out.append(static_cast<char>(img.width()));
-    out.append(static_cast<char>(img.height()));
-    putLittle(out, 0, 2); // no palette, reserved
-    putLittle(out, 1, 2); // planes
-    putLittle(out, 32, 2);
-    putLittle(out, static_cast<uint32_t>(image.size()), 4);
-    putLittle(out, 6 + 16, 4);
-    return writeFile(dir, name, out + image);
+    putLittle(out, static_cast<uint32_t>(pictures.size()), 2);
+    QByteArray images;
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * pictures.size());
+    for (const QImage& picture : pictures) {
+        const QByteArray image = iconImage(picture);
+        // A side of 256 is written as 0.
+        out.append(static_cast<char>(picture.width() & 0xFF));
+        out.append(static_cast<char>(picture.height() & 0xFF));
+        putLittle(out, 0, 2); // no palette, reserved
+        putLittle(out, 1, 2); // planes
+        putLittle(out, 32, 2);
+        putLittle(out, static_cast<uint32_t>(image.size()), 4);
+        putLittle(out, offset, 4);
+        offset += static_cast<uint32_t>(image.size());
+        images += image;
+    }
+    return writeFile(dir, name, out + images);
+}
+
+// The saver's icon at every size Windows shows it: the small icon drawn for 32 pixels, the large one at 256 and
+// reduced smoothly from it for 16, 24 and 48.
+std::vector<QImage> iconSizes(const QImage& small)
+{
+    const QImage large = artgen::drawLargeIcon();
+    const auto reduced = [&](int side) {
+        return large.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    return {reduced(16), reduced(24), small, reduced(48), large};
 }
 
 } // namespace
@@ -111,7 +140,7 @@ bool saveForWindows(const QImage& img, const QDir& dir, const QString& pngName)
 {
     QString name = pngName;
     if (name == QLatin1String("icon100.png"))
-        return saveIco(img, dir, QStringLiteral("icon100.ico"));
+        return saveIco(iconSizes(img), dir, QStringLiteral("icon100.ico"));
     if (name == QLatin1String("icon256.png"))
         return true;
     return saveBmp(img, dir, name.replace(QLatin1String(".png"), QLatin1String(".bmp")));

@@ -70,6 +70,10 @@ unit)
     'version="6.0.0.0"' '35138b9a-5d96-4fbd-8e2d-a2440225f93a' '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a'; do
     grep -q "$wanted" <<<"$manifest" || fail "the manifest lacks $wanted"
   done
+  # The icon group: every size Windows shows the saver at.
+  wrestool -x --type=14 --name=100 "$program" -o "$work/group.ico" 2>/dev/null
+  sizes=$(icotool -l "$work/group.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) --height=\1 --bit-depth=32.*/\1/p' | tr '\n' ' ')
+  [ "$sizes" = "16 24 32 48 256 " ] || fail "the icon group holds the sizes '$sizes', not 16 24 32 48 256"
   version=$(wrestool -x --raw --type=16 "$program" | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '|')
   project_version=$(sed -n 's/^project(vellomar VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
   for wanted in "CompanyName|*Orlenk" "ProductName|*Vellomar" "FileVersion|*$project_version" \
