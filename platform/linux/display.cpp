@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QLibraryInfo>
+#include <atomic>
 #include <cstdlib>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -92,17 +93,25 @@ bool connectionBroken()
 
 // Once it runs: the toolkit says that its connection broke just before it ends the program with status 1;
 // that becomes the program's own line, and the end. Its other messages pass as they are.
+// Says that the connection is lost, once, and ends the program. The toolkit's threads may both find the
+// connection broken: the one that comes second waits for the first to end the program.
+[[noreturn]] void endForLostConnection(const std::string& display)
+{
+    static std::atomic<bool> said{false};
+    if (said.exchange(true))
+        for (;;)
+            pause();
+    reportError("lost the connection to the " + display);
+    _exit(1);
+}
+
 void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The program ends here, as the toolkit would next, before the X library adds a fatal line of its own.
-    if (message.contains(QLatin1String("X11 connection broke"))) {
-        reportError("lost the connection to the " + x11DisplayName());
-        _exit(1);
-    }
-    if (message.contains(QLatin1String("Wayland connection"))) {
-        reportError("lost the connection to the " + waylandDisplayName());
-        _exit(1);
-    }
+    if (message.contains(QLatin1String("X11 connection broke")))
+        endForLostConnection(x11DisplayName());
+    if (message.contains(QLatin1String("Wayland connection")))
+        endForLostConnection(waylandDisplayName());
     // What the platform says while its connection is going down (a repaint that failed on the way) is
     // said by the line above.
     if (connectionBroken() && QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa"))
