@@ -135,10 +135,11 @@ uint32_t GdiSurface::pixel(Point p) const
     return bits_[static_cast<size_t>(p.y - area_.top) * width + (p.x - area_.left)] & 0xFFFFFF;
 }
 
-// Pens and brushes are made when selected and deleted once the next one replaces them.
+// Pens and brushes are made when selected and deleted once the next one replaces them. Their colours go to GDI
+// as they are stored, the top byte too (a palette index or palette-relative colour is GDI's to resolve).
 void GdiSurface::applyPen()
 {
-    HPEN pen = penValue_.visible ? CreatePen(PS_SOLID, std::max(penValue_.width, 1), penValue_.colour & 0xFFFFFF)
+    HPEN pen = penValue_.visible ? CreatePen(PS_SOLID, std::max(penValue_.width, 1), penValue_.colour)
                                  : static_cast<HPEN>(GetStockObject(NULL_PEN));
     HGDIOBJ previous = SelectObject(dc_, pen);
     if (!previousPen_)
@@ -150,8 +151,8 @@ void GdiSurface::applyPen()
 
 void GdiSurface::applyBrush()
 {
-    HBRUSH brush = brushValue_.visible ? CreateSolidBrush(brushValue_.colour & 0xFFFFFF)
-                                       : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    HBRUSH brush =
+        brushValue_.visible ? CreateSolidBrush(brushValue_.colour) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     HGDIOBJ previous = SelectObject(dc_, brush);
     if (!previousBrush_)
         previousBrush_ = previous;

@@ -28,4 +28,23 @@ struct GdiKit {
 };
 INSTANTIATE_TYPED_TEST_SUITE_P(Gdi, SurfaceContract, GdiKit);
 
+// A stored colour reaches GDI's pens and brushes as it is, its top byte too: the surface draws what GDI itself
+// draws with that COLORREF.
+TEST(GdiSurface, PensAndBrushesTakeTheColourAsStored)
+{
+    for (const uint32_t stored : {0x01000004u, 0x02804020u, 0x00804020u}) {
+        GdiSurface s({0, 0, 40, 20});
+        ASSERT_TRUE(s.valid());
+        s.selectPen({stored, 1, true});
+        s.selectBrush({stored, true});
+        s.rectangle(0, 0, 20, 20);
+        GdiSurface reference({0, 0, 40, 20});
+        HBRUSH brush = CreateSolidBrush(stored);
+        const RECT box = {0, 0, 20, 20};
+        FillRect(reference.dc(), &box, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(s.pixel({10, 10}), reference.pixel({10, 10})) << std::hex << stored;
+    }
+}
+
 } // namespace
