@@ -4,6 +4,8 @@
 
 #include "core/world.h"
 
+#include <gtest/gtest.h>
+
 // Settings and seeds as a test fills them in; counts how often a route start reads the settings.
 struct TestRouteSource : RouteSource {
     StoredSettings settings = defaultSettings();
@@ -29,3 +31,16 @@ struct RouteFixture {
         world.client = {0, 0, width, height};
     }
 };
+
+// A wall started afresh on a new screen: nothing pending from the turn before, the climb at its start.
+inline void expectNothingPending(const World& w)
+{
+    EXPECT_EQ(w.clipHand, 0);
+    EXPECT_EQ(w.clippedLastTurn, 0);
+    EXPECT_EQ(w.cleanPending, 0);
+    EXPECT_EQ(w.mustRest, 0);
+    EXPECT_EQ(w.seconding, 0);
+    EXPECT_EQ(w.anchorCount, 1);
+    EXPECT_EQ(w.fallCount, 0);
+    EXPECT_EQ(w.stamina, kFullStamina);
+}

@@ -465,16 +465,8 @@ TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
     fresh.world.routeNumber = route.world.routeNumber - 1;
     ASSERT_EQ(restartRoute(fresh.world), 1);
     paintFull(fresh.world, fresh.screen, fresh.art);
-    const World& w = route.world;
-    EXPECT_EQ(w.clipHand, 0);
-    EXPECT_EQ(w.clippedLastTurn, 0);
-    EXPECT_EQ(w.cleanPending, 0);
-    EXPECT_EQ(w.mustRest, 0);
-    EXPECT_EQ(w.seconding, 0);
-    EXPECT_EQ(w.anchorCount, 1);
-    EXPECT_EQ(w.fallCount, 0);
-    EXPECT_EQ(w.stamina, kFullStamina);
-    EXPECT_EQ(w.limbs, fresh.world.limbs);
+    expectNothingPending(route.world);
+    EXPECT_EQ(route.world.limbs, fresh.world.limbs);
     EXPECT_TRUE(resized.image() == fresh.screen.image()) << "after turn " << turn;
 
     // And the climb goes on from there as it does on the fresh wall.

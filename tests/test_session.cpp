@@ -179,12 +179,7 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
     EXPECT_FALSE(f.session.turnRunning());
     EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
     EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
-    EXPECT_EQ(w.clipHand, 0);
-    EXPECT_EQ(w.cleanPending, 0);
-    EXPECT_EQ(w.clippedLastTurn, 0);
-    EXPECT_EQ(w.mustRest, 0);
-    EXPECT_EQ(w.seconding, 0);
-    EXPECT_EQ(w.anchorCount, 1);
+    expectNothingPending(w);
     ASSERT_NO_FATAL_FAILURE(f.host.playTurn());
 }
 
