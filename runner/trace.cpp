@@ -199,17 +199,10 @@ void TraceWriter::flushLine()
 void TraceWriter::writeToPlainFile()
 {
     const int64_t lineStart = outputPosition(fd_);
-    size_t written = 0;
-    while (written < line_.size()) {
-        const int64_t n = writeWithin(fd_, line_.data() + written, line_.size() - written, 0);
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // The part of the line that went out is taken back: the trace ends with its last whole line.
-            cutBackTo(fd_, lineStart);
-            fail(error);
-            return;
-        }
-        written += static_cast<size_t>(n);
+    if (const int error = writeWhole(fd_, line_)) {
+        // The part of the line that went out is taken back: the trace ends with its last whole line.
+        cutBackTo(fd_, lineStart);
+        fail(error);
     }
 }
 

@@ -19,10 +19,15 @@ bool waylandSupported()
     return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 bool isSet(const char* variable)
 {
-    const char* value = std::getenv(variable);
-    return value && *value;
+    return !environment(variable).empty();
 }
 
 } // namespace
@@ -46,12 +51,6 @@ namespace {
 bool x11Refused = false;
 bool waylandRefused = false;
 
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 std::string x11DisplayName()
 {
     return "display " + quotedText(environment("DISPLAY"));
@@ -71,7 +70,7 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
     if (type != QtFatalMsg)
         return;
     // Where no X display is named, the toolkit's try of one is not worth a word.
-    x11Refused = x11Refused && (!waylandRefused || !environment("DISPLAY").empty());
+    x11Refused = x11Refused && (!waylandRefused || isSet("DISPLAY"));
     if (waylandRefused && x11Refused)
         reportError("cannot open " + waylandDisplayName() + " nor " + x11DisplayName());
     else if (waylandRefused || x11Refused)

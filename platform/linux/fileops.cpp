@@ -1,10 +1,13 @@
 #include "runner/fileops.h"
 
+#include "platform/linux/wholefile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -178,4 +181,32 @@ double processorSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int placeWholeFile(const std::string& path, std::string_view bytes, const FilePlacing& placing)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // mkostemp makes a private file; the new one is as readable as the old one, or as any file the user makes.
+    static const mode_t userMask = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+    }();
+    struct stat old {};
+    const bool keep = placing.keepPermissions && stat(path.c_str(), &old) == 0;
+    fchmod(fd, keep ? old.st_mode & 07777 : 0666 & ~userMask);
+    int error = writeWhole(fd, bytes);
+    if (error == 0 && placing.sync && fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temporary.c_str());
+    return error;
 }

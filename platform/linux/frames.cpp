@@ -7,6 +7,7 @@
 #include "runner/framerate.h"
 #include "runner/message.h"
 #include "platform/linux/qtsurface.h"
+#include "platform/linux/wholefile.h"
 
 #include <QBuffer>
 #include <cerrno>
@@ -20,33 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Writes the bytes to a file that did not exist, created under an unpredictable name next to `path` (never
-// through a link another program planted there), then gives it the name `path`: no file under a frame's name
-// ever holds part of a picture. 0, or the error that stopped it.
-int writeWholeFile(const std::string& path, const QByteArray& bytes)
-{
-    const size_t slash = path.find_last_of('/');
-    std::string partial = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    const int fd = mkostemp(partial.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // A temporary file is private; the frame is as readable as any file the user makes.
-    static const mode_t userMask = [] {
-        const mode_t mask = umask(0);
-        umask(mask);
-        return mask;
-    }();
-    fchmod(fd, 0666 & ~userMask);
-    int error = writeWhole(fd, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(partial.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        unlink(partial.c_str());
-    return error;
-}
 
 // A frame of an earlier run, or a temporary of one that was cut short: ours to replace.
 bool isOwnFrameFile(const std::string& name)
@@ -153,7 +127,8 @@ struct FrameWriter {
             failure = "cannot make the picture of frame " + quotedText(path);
             return;
         }
-        const int error = writeWholeFile(path, png);
+        // A frame takes its name only when it is whole; a link planted under that name is replaced.
+        const int error = placeWholeFile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())), {});
         if (error != 0)
             failure = "cannot write frame " + quotedText(path) + ": " + std::strerror(error);
     }

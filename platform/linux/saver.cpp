@@ -23,17 +23,18 @@ Saver::Saver(const SessionSettings& settings, QObject* parent) : QObject(parent)
 
 Saver::~Saver() = default;
 
+// Every screen of the session is one that makeScreen made: a QtSurface.
 const QImage& Saver::screen() const
 {
     static const QImage none;
-    return screen_ && session_.screen() ? screen_->image() : none;
+    const auto* screen = static_cast<const QtSurface*>(session_.screen());
+    return screen ? screen->image() : none;
 }
 
 std::unique_ptr<Surface> Saver::makeScreen(Rect client, double pixelRatio)
 {
     auto screen = std::make_unique<QtSurface>(client, pixelRatio);
-    screen_ = screen->image().isNull() ? nullptr : screen.get();
-    return screen_ ? std::move(screen) : nullptr;
+    return screen->image().isNull() ? nullptr : std::move(screen);
 }
 
 void Saver::startTimer(SessionTimer which, int32_t milliseconds)

@@ -46,7 +46,5 @@ private:
     void end(int status) override;
 
     std::map<SessionTimer, QTimer> timers_;
-    // The screen the session draws on, as the session made it through makeScreen.
-    const QtSurface* screen_ = nullptr;
     Session session_;
 };

@@ -1,5 +1,6 @@
 #include "platform/linux/store.h"
 
+#include "platform/linux/wholefile.h"
 #include "runner/fileops.h"
 
 #include <QDataStream>
@@ -340,9 +341,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name)
     closedir(listing);
 }
 
-// Writes the bytes as the file at path: into a temporary beside it, created exclusively (never through a link)
-// with the old file's permissions, synced, then renamed over it. A link at path is followed, so that a settings
-// file kept elsewhere stays where it is. 0, or the error.
+// Writes the bytes as the file at path, placed whole, synced, with the old file's permissions. A link at path is
+// followed, so that a settings file kept elsewhere stays where it is. 0, or the error.
 int replaceFile(const std::string& path, const QByteArray& bytes)
 {
     std::string target = path;
@@ -354,24 +354,8 @@ int replaceFile(const std::string& path, const QByteArray& bytes)
     if (const int error = makeFolders(folder))
         return error;
     removeStaleTemporaries(folder, name);
-    std::string temporary = folder + "/." + name + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat old {};
-    const mode_t userMask = umask(0);
-    umask(userMask);
-    fchmod(fd, stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~userMask);
-    int error = writeWhole(fd, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        unlink(temporary.c_str());
-    return error;
+    return placeWholeFile(target, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                          {.keepPermissions = true, .sync = true});
 }
 
 } // namespace

@@ -42,13 +42,13 @@ public:
 
     HWND window = nullptr;
     int status = 0;
-    const GdiSurface* screen = nullptr;
     Session session;
 
-    // Copies part of the screen to a device context of the window.
+    // Copies part of the screen to a device context of the window. Every screen of the session is one that
+    // makeScreen made: a GdiSurface.
     void showOn(HDC dc, const Rect& r) const
     {
-        if (screen && session.screen())
+        if (const auto* screen = static_cast<const GdiSurface*>(session.screen()))
             BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screen->dc(), r.left, r.top, SRCCOPY);
     }
 
@@ -56,8 +56,7 @@ private:
     std::unique_ptr<Surface> makeScreen(Rect client, double) override
     {
         auto made = std::make_unique<GdiSurface>(client);
-        screen = made->valid() ? made.get() : nullptr;
-        return screen ? std::move(made) : nullptr;
+        return made->valid() ? std::move(made) : nullptr;
     }
     void startTimer(SessionTimer which, int32_t milliseconds) override
     {
