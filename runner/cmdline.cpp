@@ -301,9 +301,10 @@ std::string usageText(Platform platform)
     return text;
 }
 
-int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber)
+int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber, int32_t monitor)
 {
+    const int64_t offset = kMonitorSeedStride * monitor;
     if (seed >= 0)
-        return static_cast<int32_t>((seed + routeNumber - 1) % 32767);
-    return static_cast<int32_t>(std::time(nullptr) % 32767);
+        return static_cast<int32_t>((seed + offset + routeNumber - 1) % 32767);
+    return static_cast<int32_t>((int64_t(std::time(nullptr)) + offset) % 32767);
 }

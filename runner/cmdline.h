@@ -38,9 +38,13 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
 // An X11 window id: decimal or 0x hex of either case, non-zero, nothing trailing.
 bool parseWindowId(const std::string& text, uint32_t& id);
 
-// The seed of route number routeNumber (the first is 1) under the --seed option: (seed + n - 1) mod 32767 when
-// a seed was given (seed 0 or more), else from the clock.
-int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber);
+// How far apart the seeds of two monitors' walls start, so that neighbours never show the same route.
+inline constexpr int64_t kMonitorSeedStride = 1000;
+
+// The seed of route number routeNumber (the first is 1) on the wall of monitor number `monitor` (the first is 0)
+// under the --seed option: (seed + 1000 monitor + n - 1) mod 32767 when a seed was given (seed 0 or more), else
+// (the clock's seconds + 1000 monitor) mod 32767. With one monitor the monitor number is 0: seed + n - 1.
+int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber, int32_t monitor = 0);
 
 // The text of --help: the platform's options, from the same table.
 std::string usageText(Platform platform = Platform::Linux);

@@ -3,11 +3,10 @@
 // rules every front end follows alike:
 //   - a turn starts every second; a tick that finds the last turn still animating is dropped, never queued;
 //   - a turn's ten frames are drawn 50 ms apart, one per timer event, so that input is answered between frames;
-//   - a size change counts once it has settled for 250 ms, and then a new route starts from a clean state;
-//   - a key, a button, the wheel, a pointer moved more than four pixels from where it was first seen (along
-//     either axis), or losing the activation it had, ends a saver that closes on input.
+//   - a size change counts once it has settled for 250 ms, and then a new route starts from a clean state.
 // A platform hosts it through SessionHost: it gives it timers, a screen surface and a way to show pixels, and it
-// passes on the timer events, the size changes and the input.
+// passes on the timer events and the size changes. A saver on several monitors runs one session on each
+// (runner/monitors.h); what input ends them all is runner/inputrule.h's one rule.
 #pragma once
 
 #include "render/animation.h"
@@ -28,18 +27,6 @@ inline constexpr int32_t kFrameMilliseconds = 50;
 // A size change counts once the size has stayed the same this long.
 inline constexpr int32_t kSettleMilliseconds = 250;
 inline constexpr int32_t kFrameRateMilliseconds = 1000;
-// A pointer that moves no further than this from where it was first seen, along either axis, is jitter.
-inline constexpr int32_t kPointerSlack = 4;
-
-// Input as a saver that closes on input sees it.
-enum class InputKind { Key, Button, Wheel, PointerAt, Activated, Deactivated };
-struct InputEvent {
-    InputKind kind;
-    // Where the pointer is, in screen pixels, for PointerAt.
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
 // The platform's side of a session. Every call comes from the session, on the thread that runs it, from inside
 // one of the session's own calls; none may call back into the session before it returns, except repaintAll.
 class SessionHost {
@@ -97,9 +84,6 @@ public:
     // Window destruction: the route ends and the timers stop.
     void destroy();
 
-    // Whether this input ends a saver that closes on input (full screen; never a preview or an ordinary window).
-    bool endsTheSaver(const InputEvent& event);
-
     // What the screen shows now, or null before the first route and after a failure.
     const Surface* screen() const { return screen_.get(); }
     const World& world() const { return world_; }
@@ -130,9 +114,4 @@ private:
     std::unique_ptr<FrameRateMeter> frameRate_;
     FrameRate lastRate_;
     bool failed_ = false;
-    // The input rule's memory: where the pointer was first seen, and whether the saver had the activation.
-    bool pointerSeen_ = false;
-    int32_t pointerX_ = 0;
-    int32_t pointerY_ = 0;
-    bool activated_ = false;
 };

@@ -79,4 +79,21 @@ TEST(StoreRouteSource, SeedOfRouteN)
     EXPECT_EQ(source.routeSeed(2), 0);
 }
 
+// Each monitor's wall has routes of its own: monitor m starts 1000 m seeds on, so that a run can be repeated
+// and neighbours never show one route.
+TEST(StoreRouteSource, SeedOfEachMonitor)
+{
+    Options o;
+    o.seed = 7;
+    EXPECT_EQ(StoreRouteSource(o, 0).routeSeed(1), 7);
+    EXPECT_EQ(StoreRouteSource(o, 1).routeSeed(1), 1007);
+    EXPECT_EQ(StoreRouteSource(o, 2).routeSeed(3), 2009);
+    o.seed = 32000;
+    EXPECT_EQ(StoreRouteSource(o, 1).routeSeed(1), 33000 % 32767);
+    // From the clock, two monitors read the same second yet differ by the stride.
+    o.seed = -1;
+    const int32_t first = StoreRouteSource(o, 0).routeSeed(1), second = StoreRouteSource(o, 1).routeSeed(1);
+    EXPECT_TRUE(second == (first + 1000) % 32767 || second == (first + 1001) % 32767) << first << " " << second;
+}
+
 } // namespace

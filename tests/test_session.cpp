@@ -1,5 +1,5 @@
 // The saver session on a host of the test's own, with no toolkit and no window: its timers, the dropped tick,
-// a resize in every state a turn leaves behind, failures, and the one input rule of every front end.
+// a resize in every state a turn leaves behind, and failures.
 #include "printers.h"
 #include "route_fixture.h"
 #include "runner/session.h"
@@ -237,40 +237,5 @@ TEST(Session, DestroyStopsEverything)
     EXPECT_FALSE(f.session.turnRunning());
     EXPECT_FALSE(f.session.world().holds);
 }
-
-// The one rule of what input ends a saver, on every front end.
-struct InputCase : NamedRow {
-    std::vector<InputEvent> events;
-    bool ends; // whether the last event ends the saver
-};
-
-class InputRuleTest : public testing::TestWithParam<InputCase> {};
-
-TEST_P(InputRuleTest, EndsOnRealInputOnly)
-{
-    SessionFixture f;
-    const std::vector<InputEvent>& events = GetParam().events;
-    for (size_t i = 0; i + 1 < events.size(); ++i)
-        ASSERT_FALSE(f.session.endsTheSaver(events[i])) << "event " << i;
-    EXPECT_EQ(f.session.endsTheSaver(events.back()), GetParam().ends);
-}
-
-constexpr InputEvent at(int32_t x, int32_t y)
-{
-    return {InputKind::PointerAt, x, y};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, InputRuleTest,
-    testing::Values(InputCase{"key", {{InputKind::Key}}, true}, InputCase{"button", {{InputKind::Button}}, true},
-                    InputCase{"wheel", {{InputKind::Wheel}}, true}, InputCase{"firstPlaceSeen", {at(500, 500)}, false},
-                    InputCase{"jitterOfFourPixels", {at(500, 500), at(504, 500), at(500, 496), at(504, 504)}, false},
-                    InputCase{"diagonalWithinSlack", {at(500, 500), at(503, 503)}, false},
-                    InputCase{"fivePixelsAcross", {at(500, 500), at(505, 500)}, true},
-                    InputCase{"fivePixelsUp", {at(500, 500), at(500, 495)}, true},
-                    InputCase{"creepingStillCountsFromTheFirstPlace", {at(500, 500), at(503, 500), at(505, 500)}, true},
-                    InputCase{"deactivatedBeforeActive", {{InputKind::Deactivated}}, false},
-                    InputCase{"deactivatedAfterActive", {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
-    rowName);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/linux/dialog.h"
 #include "platform/linux/display.h"
 #include "platform/linux/frames.h"
+#include "platform/linux/fullscreen.h"
 #include "platform/linux/routesource.h"
 #include "platform/linux/saver.h"
 #include "platform/linux/saverwindow.h"
@@ -238,12 +239,14 @@ int main(int argc, char** argv)
         holdToolkitMessages(true);
         QGuiApplication app(argc, argv);
         holdToolkitMessages(false);
+        const X11Target target = options.mode == Mode::Embedded ? X11Target::WholeWindow
+            : windowId != 0                                     ? X11Target::DaemonWindow
+                                                                : X11Target::MonitorsOfRoot;
         if (windowId == 0 && (windowId = rootWindowOfDisplay()) == 0) {
             reportError("cannot find the root window of the display");
             return 1;
         }
-        Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
-        return finishDrawing(runInX11Window(saver, windowId), trace);
+        return finishDrawing(runInX11Window(options, trace.isOpen() ? &trace : nullptr, windowId, target), trace);
     }
     holdToolkitMessages(true);
     QGuiApplication app(argc, argv);
@@ -254,14 +257,14 @@ int main(int argc, char** argv)
                     std::to_string(kLeastScreenDepth) + "-bit colour or more");
         return 1;
     }
-    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
-    const bool fullscreen = options.mode == Mode::Fullscreen;
-    SaverWindow window(saver, fullscreen ? SaverWindow::Closing::OnAnyInput : SaverWindow::Closing::OnEscape);
-    if (fullscreen) {
-        window.showCoveringAllScreens();
-    } else {
-        window.resize(1024, 768);
-        window.show();
+    if (options.mode == Mode::Fullscreen) {
+        FullScreenSaver saver(options, trace.isOpen() ? &trace : nullptr);
+        return finishDrawing(saver.show() ? app.exec() : 1, trace);
     }
+    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
+    InputRule rule;
+    SaverWindow window(saver, SaverWindow::Closing::OnEscape, rule);
+    window.resize(1024, 768);
+    window.show();
     return finishDrawing(app.exec(), trace);
 }

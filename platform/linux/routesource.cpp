@@ -6,8 +6,9 @@
 #include <ctime>
 #include <utility>
 
-StoreRouteSource::StoreRouteSource(const Options& options)
-    : settingsFile_(options.settingsFile), seed_(options.seed), size_(options.size), holdSpacing_(options.holdSpacing)
+StoreRouteSource::StoreRouteSource(const Options& options, int32_t monitor)
+    : settingsFile_(options.settingsFile), seed_(options.seed), monitor_(monitor), size_(options.size),
+      holdSpacing_(options.holdSpacing)
 {
 }
 
@@ -22,5 +23,5 @@ StoredSettings StoreRouteSource::readSettings()
 
 int32_t StoreRouteSource::routeSeed(int32_t routeNumber)
 {
-    return routeSeedFromOption(seed_, routeNumber);
+    return routeSeedFromOption(seed_, routeNumber, monitor_);
 }

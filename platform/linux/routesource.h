@@ -10,15 +10,16 @@
 
 class StoreRouteSource : public RouteSource {
 public:
-    // From the command line: the settings file (empty for the per-user store), the seed (route n is seeded with
-    // (seed + n - 1) mod 32767 when it is 0 or more, else from the clock) and the size and hold spacing given.
-    explicit StoreRouteSource(const Options& options);
+    // From the command line: the settings file (empty for the per-user store), the seed (see
+    // routeSeedFromOption: monitor number `monitor`'s route n) and the size and hold spacing given.
+    explicit StoreRouteSource(const Options& options, int32_t monitor = 0);
     StoredSettings readSettings() override;
     int32_t routeSeed(int32_t routeNumber) override;
 
 private:
     std::string settingsFile_;
     int64_t seed_;
+    int32_t monitor_;
     std::optional<int32_t> size_;
     std::optional<int32_t> holdSpacing_;
 };

@@ -25,7 +25,6 @@ public:
     }
     void resize(int32_t width, int32_t height, double pixelRatio) { session_.resize(width, height, pixelRatio); }
     void destroy() { session_.destroy(); }
-    bool endsTheSaver(const InputEvent& event) { return session_.endsTheSaver(event); }
 
     // What the screen shows now, device pixels; a null image before the first route.
     const QImage& screen() const;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -13,24 +14,25 @@ namespace {
 constexpr int kFullScreenAnswerMs = 1500;
 } // namespace
 
-SaverWindow::SaverWindow(Saver& saver, Closing closing) : saver_(saver), closing_(closing)
+SaverWindow::SaverWindow(Saver& saver, Closing closing, InputRule& rule) : saver_(saver), closing_(closing), rule_(rule)
 {
     setTitle(QStringLiteral("Vellomar"));
     connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
-    connect(this, &QWindow::activeChanged, this,
-            [this] { input({isActive() ? InputKind::Activated : InputKind::Deactivated}); });
     connect(this, &QWindow::screenChanged, this, [this] { saver_.sizeChanged(width(), height(), devicePixelRatio()); });
 }
 
-void SaverWindow::showCoveringAllScreens()
+void SaverWindow::showOver(const QRect& area, bool takeKeyboard)
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::BlankCursor);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    // A Wayland client cannot place its windows: there the saver is full screen on one output.
-    if (screens.size() <= 1 || QGuiApplication::platformName() == QStringLiteral("wayland")) {
-        // Where no window manager applies the full-screen state, the geometry alone must cover the screen.
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    const auto monitor =
+        std::find_if(screens.begin(), screens.end(), [&](const QScreen* screen) { return screen->geometry() == area; });
+    if (monitor != screens.end()) {
+        // Full screen on its own output, also where the window system places windows itself (Wayland).
+        setScreen(*monitor);
+        // Where no window manager applies the full-screen state, the geometry alone must cover the monitor.
+        setGeometry(area);
         showFullScreen();
         // A window system that refuses full screen, now or later, ends the saver rather than leave it in a
         // window that covers only part of the screen.
@@ -43,11 +45,13 @@ void SaverWindow::showCoveringAllScreens()
                 endUnlessFullScreen();
         });
     } else {
-        setGeometry(QGuiApplication::primaryScreen()->virtualGeometry());
+        setGeometry(area);
         show();
     }
-    requestActivate();
-    setKeyboardGrabEnabled(true);
+    if (takeKeyboard) {
+        requestActivate();
+        setKeyboardGrabEnabled(true);
+    }
 }
 
 void SaverWindow::endUnlessFullScreen()
@@ -136,7 +140,7 @@ bool SaverWindow::event(QEvent* event)
 void SaverWindow::input(const InputEvent& event)
 {
     // The rule keeps what it has seen in every mode; only a saver that closes on any input acts on it.
-    if (saver_.endsTheSaver(event) && closing_ == Closing::OnAnyInput)
+    if (rule_.endsTheSaver(event) && closing_ == Closing::OnAnyInput)
         closeSaver();
 }
 

@@ -1,7 +1,9 @@
-// The saver in a window of its own: an ordinary resizable window, or full screen, closing on any input.
+// The saver in a window of its own: an ordinary resizable window, or full screen on one monitor, closing on any
+// input that the saver's one input rule says ends it.
 #pragma once
 
 #include "platform/linux/saver.h"
+#include "runner/inputrule.h"
 
 #include <QPoint>
 #include <QRasterWindow>
@@ -11,10 +13,14 @@ class SaverWindow : public QRasterWindow {
     Q_OBJECT
 public:
     enum class Closing { OnEscape, OnAnyInput };
-    SaverWindow(Saver& saver, Closing closing);
+    SaverWindow(Saver& saver, Closing closing, InputRule& rule);
 
-    // Shows the window covering every screen, on top, with no cursor.
-    void showCoveringAllScreens();
+    // Shows the window over `area` (the toolkit's coordinates), on top, with no cursor: full screen on the
+    // monitor whose rectangle it is, else (monitors that overlap) a frameless window over it. `takeKeyboard`
+    // for the one window of the saver that grabs the keyboard.
+    void showOver(const QRect& area, bool takeKeyboard);
+    // Input as the rule sees it: a saver that closes on any input ends when the rule says so.
+    void input(const InputEvent& event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,13 +34,12 @@ protected:
 
 private:
     void closeSaver(int status = 0);
-    // Input as the session's rule sees it: a saver that closes on any input ends when the rule says so.
-    void input(const InputEvent& event);
     // Ends the saver with a message when its window is not full screen.
     void endUnlessFullScreen();
 
     Saver& saver_;
     Closing closing_;
+    InputRule& rule_;
     bool created_ = false;
     bool closed_ = false;
     bool fullScreenAnswered_ = false;

@@ -7,6 +7,7 @@
 // saying so and status 1.
 #include "platform/linux/x11window.h"
 
+#include "platform/linux/walls.h"
 #include "runner/cmdline.h"
 #include "runner/message.h"
 
@@ -92,20 +93,18 @@ bool pixelLayoutOf(xcb_connection_t* connection, xcb_window_t window, xcb_visual
     return true;
 }
 
-// The window this program draws in, for as long as the toolkit's event loop runs.
+// The window this program draws in, for as long as the toolkit's event loop runs: one saver over all of it,
+// or one over each monitor's part of it.
 class ForeignWindow : public QObject, public QAbstractNativeEventFilter {
 public:
-    ForeignWindow(Saver& saver, xcb_connection_t* connection, xcb_window_t window, const PixelLayout& layout,
-                  QSize size)
-        : saver_(saver), connection_(connection), window_(window), layout_(layout), size_(size)
+    ForeignWindow(xcb_connection_t* connection, xcb_window_t window, const PixelLayout& layout, QSize size)
+        : connection_(connection), window_(window), layout_(layout), size_(size)
     {
         // The server's limit is in 4-byte units.
         maxRequestBytes_ = std::min(uint64_t(xcb_get_maximum_request_length(connection_)) * 4, kMostBytesPerRequest);
         gc_ = xcb_generate_id(connection_);
         const uint32_t values[] = {layout_.opaqueBits, 0}; // black foreground; no GraphicsExpose events
         xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
-
-        connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { addClientArea(area); });
         QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
     }
 
@@ -120,7 +119,47 @@ public:
     }
 
     double pixelRatio() const { return ratio_; }
-    QSize clientSize() const { return clientSizeOf(size_); }
+    QSize size() const { return size_; }
+    QSize clientSizeOf(QSize pixels) const
+    {
+        return QSize(std::max(1, qRound(pixels.width() / ratio_)), std::max(1, qRound(pixels.height() / ratio_)));
+    }
+
+    // The saver fills the whole window and follows its size.
+    void showWhole(Saver& saver)
+    {
+        followsSize_ = true;
+        addPart(saver, QRect(QPoint(0, 0), size_));
+    }
+
+    // The saver shows in `area` of the window (device pixels); a part the window does not cover stays unseen.
+    void addPart(Saver& saver, const QRect& area)
+    {
+        Part part{&saver, area, {}};
+        part.changed = connect(&saver, &Saver::screenChanged, this,
+                               [this, &saver](const QRect& changed) { addClientArea(saver, changed); });
+        parts_.push_back(part);
+    }
+
+    void movePart(Saver& saver, const QRect& area)
+    {
+        if (Part* part = partOf(saver)) {
+            addDeviceArea(part->area);
+            part->area = area;
+            const QSize client = clientSizeOf(area.size());
+            saver.sizeChanged(client.width(), client.height(), ratio_);
+        }
+    }
+
+    // The saver's part goes black.
+    void removePart(Saver& saver)
+    {
+        if (Part* part = partOf(saver)) {
+            disconnect(part->changed);
+            addDeviceArea(part->area);
+            parts_.erase(parts_.begin() + (part - parts_.data()));
+        }
+    }
 
     // The toolkit's connection reads every event; those about the window come here first.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -142,11 +181,8 @@ public:
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-            if (configure->window == window_ && QSize(configure->width, configure->height) != size_) {
-                size_ = QSize(configure->width, configure->height);
-                const QSize client = clientSizeOf(size_);
-                saver_.sizeChanged(client.width(), client.height(), ratio_);
-            }
+            if (configure->window == window_ && QSize(configure->width, configure->height) != size_)
+                resized(QSize(configure->width, configure->height));
             return false;
         }
         case XCB_DESTROY_NOTIFY:
@@ -159,9 +195,29 @@ public:
     }
 
 private:
-    QSize clientSizeOf(QSize pixels) const
+    // A saver and the part of the window it shows in, device pixels.
+    struct Part {
+        Saver* saver;
+        QRect area;
+        QMetaObject::Connection changed;
+    };
+
+    Part* partOf(const Saver& saver)
     {
-        return QSize(std::max(1, qRound(pixels.width() / ratio_)), std::max(1, qRound(pixels.height() / ratio_)));
+        for (Part& part : parts_)
+            if (part.saver == &saver)
+                return &part;
+        return nullptr;
+    }
+
+    void resized(QSize size)
+    {
+        size_ = size;
+        if (followsSize_ && !parts_.empty()) {
+            parts_[0].area = QRect(QPoint(0, 0), size_);
+            const QSize client = clientSizeOf(size_);
+            parts_[0].saver->sizeChanged(client.width(), client.height(), ratio_);
+        }
     }
 
     void finish(int status)
@@ -169,18 +225,22 @@ private:
         if (finished_)
             return;
         finished_ = true;
-        saver_.destroy();
+        for (const Part& part : parts_)
+            part.saver->destroy();
         QCoreApplication::exit(status);
     }
 
-    // A rectangle of client pixels becomes the device pixels that cover it.
-    void addClientArea(const QRect& area)
+    // A rectangle of a saver's client pixels becomes the device pixels of the window that cover it.
+    void addClientArea(const Saver& saver, const QRect& area)
     {
+        const Part* part = partOf(saver);
+        if (!part)
+            return;
         const int left = int(std::floor(area.left() * ratio_));
         const int top = int(std::floor(area.top() * ratio_));
         const int right = int(std::ceil((area.left() + area.width()) * ratio_));
         const int bottom = int(std::ceil((area.top() + area.height()) * ratio_));
-        addDeviceArea(QRect(left, top, right - left, bottom - top));
+        addDeviceArea(QRect(left, top, right - left, bottom - top).translated(part->area.topLeft()) & part->area);
     }
 
     // Changes gather until control returns to the event loop, then go out together.
@@ -202,14 +262,20 @@ private:
             pending_ = QRegion();
             return;
         }
-        const QImage& screen = saver_.screen();
-        const QRect drawn = screen.isNull() ? QRect() : screen.rect();
         for (const QRect& area : pending_) {
-            const QRect fromImage = area & drawn;
-            if (!fromImage.isEmpty())
-                put(screen, fromImage);
-            // While a new size settles the image may not cover the window: the rest is black.
-            for (const QRect& rest : QRegion(area) - QRegion(fromImage))
+            QRegion black(area);
+            for (const Part& part : parts_) {
+                const QImage& screen = part.saver->screen();
+                // While a new size settles the image may not cover its part: the rest is black.
+                const QRect pictured = screen.isNull() ? QRect() : QRect(part.area.topLeft(), screen.size());
+                const QRect shown = area & part.area & pictured;
+                if (shown.isEmpty())
+                    continue;
+                put(screen, shown.translated(-part.area.topLeft()), shown.topLeft());
+                black -= shown;
+            }
+            // What no monitor's wall covers is black.
+            for (const QRect& rest : black)
                 fill(rest);
         }
         pending_ = QRegion();
@@ -238,8 +304,9 @@ private:
         }
     }
 
-    // Sends a rectangle of the image in bands of whole rows, each band one request within the server's limit.
-    void put(const QImage& image, const QRect& area)
+    // Sends a rectangle of the image to `to` in the window, in bands of whole rows, each band one request within
+    // the server's limit.
+    void put(const QImage& image, const QRect& area, QPoint to)
     {
         const uint32_t rowBytes = uint32_t(area.width()) * 4;
         const uint64_t room = maxRequestBytes_ > kPutImageHeaderBytes ? maxRequestBytes_ - kPutImageHeaderBytes : 0;
@@ -251,12 +318,11 @@ private:
             for (int y = top; y < top + rows; ++y, out += area.width())
                 convertRow(reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + area.left(), out, area.width());
             xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()), uint16_t(rows),
-                          int16_t(area.left()), int16_t(top), 0, layout_.depth, uint32_t(band_.size() * 4),
-                          reinterpret_cast<const uint8_t*>(band_.data()));
+                          int16_t(to.x()), int16_t(to.y() + top - area.top()), 0, layout_.depth,
+                          uint32_t(band_.size() * 4), reinterpret_cast<const uint8_t*>(band_.data()));
         }
     }
 
-    Saver& saver_;
     xcb_connection_t* connection_;
     xcb_window_t window_;
     PixelLayout layout_;
@@ -264,11 +330,67 @@ private:
     double ratio_ = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
     xcb_gcontext_t gc_ = 0;
     uint64_t maxRequestBytes_ = 0;
+    std::vector<Part> parts_;
+    bool followsSize_ = false;
     QRegion pending_;
     bool flushQueued_ = false;
     bool finished_ = false;
     std::vector<uint32_t> band_;
 };
+
+// The number of the monitor that shows most of the window: the daemon gives each monitor a window of its own.
+int32_t monitorOfWindow(xcb_connection_t* connection, xcb_window_t window, QSize size)
+{
+    const xcb_window_t root = rootWindowOfDisplay();
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (!place)
+        return 0;
+    const Point centre{place->dst_x + size.width() / 2, place->dst_y + size.height() / 2};
+    std::free(place);
+    return std::max(wallAt(layoutWalls(screenDeviceRectangles()).walls, centre), 0);
+}
+
+// The saver over the whole window, as another program's window or the daemon's shows it.
+int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, int32_t monitor)
+{
+    StoreRouteSource source(options, monitor);
+    Saver saver({&source, trace, options.showFrameRate});
+    target.showWhole(saver);
+    const QSize client = target.clientSizeOf(target.size());
+    if (!saver.create(client.width(), client.height(), target.pixelRatio()))
+        return 1;
+    return QCoreApplication::exec();
+}
+
+// A saver on each monitor's part of the root window.
+int runOnMonitors(ForeignWindow& target, const Options& options, TraceWriter* trace)
+{
+    const auto createOn = [&target](Wall& wall) {
+        const QRect area(wall.area.left, wall.area.top, wall.area.right - wall.area.left,
+                         wall.area.bottom - wall.area.top);
+        target.addPart(*wall.saver, area);
+        const QSize client = target.clientSizeOf(area.size());
+        // A saver that cannot start has said why, and ends the program.
+        wall.saver->create(client.width(), client.height(), target.pixelRatio());
+    };
+    Walls walls(options, trace,
+                {createOn, [&target](Wall& wall) { target.removePart(*wall.saver); },
+                 [&target](Wall& wall) {
+                     target.movePart(*wall.saver,
+                                     QRect(wall.area.left, wall.area.top, wall.area.right - wall.area.left,
+                                           wall.area.bottom - wall.area.top));
+                 }});
+    walls.layOut(screenDeviceRectangles());
+    if (walls.walls().empty()) {
+        reportError("no monitor can be drawn on");
+        return 1;
+    }
+    walls.followScreens(screenDeviceRectangles);
+    const int status = QCoreApplication::exec();
+    walls.endAll();
+    return status;
+}
 
 } // namespace
 
@@ -302,7 +424,7 @@ uint32_t rootWindowOfDisplay()
     return screens.rem ? screens.data->root : 0;
 }
 
-int runInX11Window(Saver& saver, uint32_t windowId)
+int runInX11Window(const Options& options, TraceWriter* trace, uint32_t windowId, X11Target target)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -357,9 +479,16 @@ int runInX11Window(Saver& saver, uint32_t windowId)
         return 1;
     }
 
-    ForeignWindow target(saver, connection, windowId, layout, size);
-    const QSize client = target.clientSize();
-    if (!saver.create(client.width(), client.height(), target.pixelRatio()))
-        return 1;
-    return QCoreApplication::exec();
+    ForeignWindow window(connection, windowId, layout, size);
+    switch (target) {
+    case X11Target::MonitorsOfRoot:
+        return runOnMonitors(window, options, trace);
+    case X11Target::DaemonWindow:
+        // The daemon starts one saver for each monitor's window in the same second: without a seed of the user's
+        // own, each takes its monitor's routes, so that the monitors differ.
+        return runWhole(window, options, trace, options.seed < 0 ? monitorOfWindow(connection, windowId, size) : 0);
+    case X11Target::WholeWindow:
+        break;
+    }
+    return runWhole(window, options, trace, 0);
 }

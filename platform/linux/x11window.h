@@ -1,7 +1,8 @@
 // The saver drawn into an X11 window that another program owns: a settings preview, or the daemon's window.
 #pragma once
 
-#include "platform/linux/saver.h"
+#include "runner/cmdline.h"
+#include "runner/trace.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,16 @@ bool namedRootTarget(uint32_t& windowId, std::string& reason);
 // the program never opens a second one. Needs a QGuiApplication on the xcb platform.
 uint32_t rootWindowOfDisplay();
 
+// How a saver shows in the window.
+enum class X11Target {
+    // One wall over the whole window, following its size: a settings preview's window.
+    WholeWindow,
+    // The same in the window XScreenSaver's daemon made for one monitor (XSCREENSAVER_WINDOW).
+    DaemonWindow,
+    // A wall on each monitor's part of the root window (platform/linux/walls.h); the rest is black.
+    MonitorsOfRoot,
+};
+
 // Runs the saver inside the window until that window is destroyed (status 0); a window that does not exist
 // gives a one-line message and status 2. Needs a QGuiApplication on the xcb platform.
-int runInX11Window(Saver& saver, uint32_t windowId);
+int runInX11Window(const Options& options, TraceWriter* trace, uint32_t windowId, X11Target target);

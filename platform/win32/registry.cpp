@@ -70,5 +70,5 @@ StoredSettings RegistryRouteSource::readSettings()
 
 int32_t RegistryRouteSource::routeSeed(int32_t routeNumber)
 {
-    return routeSeedFromOption(seed_, routeNumber);
+    return routeSeedFromOption(seed_, routeNumber, monitor_);
 }

@@ -32,9 +32,10 @@ StoredSettings readRegistrySettings();
 // --holdspacing options standing in for its values when given), and the seed option (else the clock).
 class RegistryRouteSource : public RouteSource {
 public:
+    // Monitor number `monitor`'s routes (see routeSeedFromOption).
     explicit RegistryRouteSource(int64_t seed, std::optional<int32_t> size = {},
-                                 std::optional<int32_t> holdSpacing = {})
-        : seed_(seed), size_(size), holdSpacing_(holdSpacing)
+                                 std::optional<int32_t> holdSpacing = {}, int32_t monitor = 0)
+        : seed_(seed), size_(size), holdSpacing_(holdSpacing), monitor_(monitor)
     {
     }
     StoredSettings readSettings() override;
@@ -44,4 +45,5 @@ private:
     int64_t seed_;
     std::optional<int32_t> size_;
     std::optional<int32_t> holdSpacing_;
+    int32_t monitor_;
 };

@@ -3,6 +3,7 @@
 #include "platform/win32/gdisurface.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/resource.h"
+#include "runner/inputrule.h"
 #include "runner/session.h"
 
 #include <scrnsave.h>
@@ -43,6 +44,7 @@ public:
     HWND window = nullptr;
     int status = 0;
     Session session;
+    InputRule rule;
 
     // Copies part of the screen to a device context of the window. Every screen of the session is one that
     // makeScreen made: a GdiSurface.
@@ -125,20 +127,20 @@ bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        return running->session.endsTheSaver({InputKind::Key});
+        return running->rule.endsTheSaver({InputKind::Key});
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-        return running->session.endsTheSaver({InputKind::Button});
+        return running->rule.endsTheSaver({InputKind::Button});
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
-        return running->session.endsTheSaver({InputKind::Wheel});
+        return running->rule.endsTheSaver({InputKind::Wheel});
     case WM_MOUSEMOVE:
-        return running->session.endsTheSaver(
+        return running->rule.endsTheSaver(
             {InputKind::PointerAt, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_ACTIVATEAPP:
-        return running->session.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
+        return running->rule.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
     default:
         return false;
     }

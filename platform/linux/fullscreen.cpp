@@ -1,0 +1,51 @@
+#include "platform/linux/fullscreen.h"
+
+#include "runner/message.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+QRect qrectOf(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+} // namespace
+
+FullScreenSaver::FullScreenSaver(const Options& options, TraceWriter* trace)
+    : walls_(options, trace,
+             {[this](Wall& wall) { showWall(wall); }, [this](Wall& wall) { windows_.erase(&wall); },
+              [this](Wall& wall) { windows_.at(&wall)->setGeometry(qrectOf(wall.area)); }})
+{
+    // The saver as a whole has the activation or not: moving it between its own windows is no loss.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (!windows_.empty())
+            windows_.begin()->second->input(
+                {state == Qt::ApplicationActive ? InputKind::Activated : InputKind::Deactivated});
+    });
+}
+
+FullScreenSaver::~FullScreenSaver()
+{
+    walls_.endAll();
+}
+
+bool FullScreenSaver::show()
+{
+    walls_.layOut(screenRectangles());
+    if (walls_.walls().empty()) {
+        reportError("no monitor can be drawn on");
+        return false;
+    }
+    walls_.followScreens(screenRectangles);
+    return true;
+}
+
+void FullScreenSaver::showWall(Wall& wall)
+{
+    auto window = std::make_unique<SaverWindow>(*wall.saver, SaverWindow::Closing::OnAnyInput, rule_);
+    // The first window takes the keyboard; a key on any monitor reaches it.
+    window->showOver(qrectOf(wall.area), windows_.empty());
+    windows_[&wall] = std::move(window);
+}

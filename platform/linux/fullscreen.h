@@ -1,0 +1,27 @@
+// --fullscreen: a full-screen window on each monitor, each showing a wall of its own (platform/linux/walls.h),
+// with one input rule for them all, so that input on any monitor ends the saver. Monitors plugged in or
+// unplugged while it runs get or lose their window.
+#pragma once
+
+#include "platform/linux/saverwindow.h"
+#include "platform/linux/walls.h"
+#include "runner/inputrule.h"
+
+#include <map>
+#include <memory>
+
+class FullScreenSaver : public QObject {
+public:
+    FullScreenSaver(const Options& options, TraceWriter* trace);
+    ~FullScreenSaver() override;
+
+    // Shows a window on every monitor; false, with one line, when no monitor can be drawn on.
+    bool show();
+
+private:
+    void showWall(Wall& wall);
+
+    InputRule rule_;
+    std::map<const Wall*, std::unique_ptr<SaverWindow>> windows_;
+    Walls walls_;
+};

@@ -1,0 +1,128 @@
+#include "platform/linux/walls.h"
+
+#include "runner/message.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How long the screens must keep still before a change of them is laid out.
+constexpr int kScreensSettleMs = 250;
+
+} // namespace
+
+Walls::Walls(const Options& options, TraceWriter* trace, Calls calls)
+    : options_(options), trace_(trace), calls_(std::move(calls))
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(kScreensSettleMs);
+    connect(&settle_, &QTimer::timeout, this, [this] { layOut(monitorsNow_()); });
+}
+
+Walls::~Walls()
+{
+    for (const auto& wall : walls_)
+        wall->saver->destroy();
+}
+
+void Walls::layOut(const std::vector<Rect>& monitors)
+{
+    const MonitorLayout layout = layoutWalls(monitors);
+    // A monitor that stays black is said once, not again at every change of the others.
+    for (const std::string& refusal : layout.refusals)
+        if (std::find(lastRefusals_.begin(), lastRefusals_.end(), refusal) == lastRefusals_.end())
+            reportError(refusal);
+    lastRefusals_ = layout.refusals;
+
+    // One monitor that changes is the one window of a saver resized: its route restarts, its trace goes on.
+    if (walls_.size() == 1 && layout.walls.size() == 1) {
+        if (walls_[0]->area != layout.walls[0]) {
+            walls_[0]->area = layout.walls[0];
+            calls_.moved(*walls_[0]);
+        }
+        return;
+    }
+    std::vector<Rect> running;
+    for (const auto& wall : walls_)
+        running.push_back(wall->area);
+    const LayoutChange change = changeOfLayout(running, layout.walls);
+    for (auto index = change.ending.rbegin(); index != change.ending.rend(); ++index) {
+        std::unique_ptr<Wall> wall = std::move(walls_[*index]);
+        walls_.erase(walls_.begin() + std::ptrdiff_t(*index));
+        calls_.ending(*wall);
+        wall->saver->destroy();
+    }
+    for (const auto& [area, number] : change.starting) {
+        auto wall = std::make_unique<Wall>();
+        wall->area = area;
+        wall->number = number;
+        wall->source = std::make_unique<StoreRouteSource>(options_, number);
+        // Only the first wall of all traces, so that the trace is one route's as with one monitor.
+        const bool traced = trace_ && !traceGiven_ && number == 0;
+        traceGiven_ = traceGiven_ || traced;
+        wall->saver = std::make_unique<Saver>(
+            SessionSettings{wall->source.get(), traced ? trace_ : nullptr, options_.showFrameRate});
+        Wall& made = *wall;
+        walls_.push_back(std::move(wall));
+        calls_.started(made);
+    }
+}
+
+void Walls::followScreens(std::function<std::vector<Rect>()> monitorsNow)
+{
+    monitorsNow_ = std::move(monitorsNow);
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watch(screen);
+        screensChanged();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, &Walls::screensChanged);
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+}
+
+void Walls::watch(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &Walls::screensChanged);
+}
+
+void Walls::screensChanged()
+{
+    settle_.start();
+}
+
+void Walls::endAll()
+{
+    settle_.stop();
+    while (!walls_.empty()) {
+        std::unique_ptr<Wall> wall = std::move(walls_.back());
+        walls_.pop_back();
+        calls_.ending(*wall);
+        wall->saver->destroy();
+    }
+}
+
+std::vector<Rect> screenRectangles()
+{
+    std::vector<Rect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    }
+    return rects;
+}
+
+std::vector<Rect> screenDeviceRectangles()
+{
+    std::vector<Rect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        const double ratio = screen->devicePixelRatio();
+        rects.push_back({r.left(), r.top(), r.left() + int32_t(std::lround(r.width() * ratio)),
+                         r.top() + int32_t(std::lround(r.height() * ratio))});
+    }
+    return rects;
+}

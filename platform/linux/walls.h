@@ -1,0 +1,73 @@
+// The walls of a saver on several monitors, one Saver each, kept in step with the monitors: a monitor plugged
+// in gets a wall of its own, an unplugged one's wall ends, and the others go on undisturbed. Monitors are
+// numbered as runner/monitors.h says; a wall's routes are seeded for its number, fixed when it starts. The
+// trace follows the wall numbered 0 when the saver starts.
+#pragma once
+
+#include "platform/linux/routesource.h"
+#include "platform/linux/saver.h"
+#include "runner/monitors.h"
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QScreen;
+
+// One monitor's wall: where it is (in the coordinates its caller laid it out in) and its saver.
+struct Wall {
+    Rect area;
+    int32_t number = 0;
+    std::unique_ptr<StoreRouteSource> source;
+    std::unique_ptr<Saver> saver;
+};
+
+class Walls : public QObject {
+public:
+    // Called with a wall just made (its saver not created yet), with a wall about to end (its saver still
+    // running), and with the one wall of a single monitor that changed its place or size (its area already the
+    // new one: the route restarts on it as on any window's resize). What the caller shows a wall in (a window of
+    // its own, or a part of one) lives from the first call to the second.
+    using WallCall = std::function<void(Wall&)>;
+    struct Calls {
+        WallCall started;
+        WallCall ending;
+        WallCall moved;
+    };
+    Walls(const Options& options, TraceWriter* trace, Calls calls);
+    // The walls end without calls: their owner calls endAll first while what it shows them in still exists.
+    ~Walls() override;
+
+    // Lays out the walls on these monitors: the first time, and each time the monitors change.
+    void layOut(const std::vector<Rect>& monitors);
+    // Follows the toolkit's screens: a change of screens is laid out once they have kept still for a moment, so
+    // that a monitor flickering in and out is not given a wall on each flicker. `monitorsNow` reads the monitors.
+    void followScreens(std::function<std::vector<Rect>()> monitorsNow);
+    // Ends every wall; called when the saver closes.
+    void endAll();
+
+    const std::vector<std::unique_ptr<Wall>>& walls() const { return walls_; }
+
+private:
+    void watch(QScreen* screen);
+    void screensChanged();
+
+    const Options& options_;
+    TraceWriter* trace_;
+    bool traceGiven_ = false;
+    Calls calls_;
+    std::vector<std::unique_ptr<Wall>> walls_;
+    std::vector<std::string> lastRefusals_;
+    std::function<std::vector<Rect>()> monitorsNow_;
+    QTimer settle_;
+};
+
+// The toolkit's screens as monitor rectangles, in the toolkit's (device-independent) coordinates.
+std::vector<Rect> screenRectangles();
+// The same in device pixels: each screen's place as the window system gives it, its size times its pixel ratio.
+std::vector<Rect> screenDeviceRectangles();

@@ -1,0 +1,29 @@
+#include "runner/inputrule.h"
+
+#include <cstdlib>
+
+bool InputRule::endsTheSaver(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputKind::Key:
+    case InputKind::Button:
+    case InputKind::Wheel:
+        return true;
+    case InputKind::PointerAt:
+        // The first place seen is where the pointer rests; only a real move away from it counts.
+        if (!pointerSeen_) {
+            pointerSeen_ = true;
+            pointerX_ = event.x;
+            pointerY_ = event.y;
+            return false;
+        }
+        return std::abs(event.x - pointerX_) > kPointerSlack || std::abs(event.y - pointerY_) > kPointerSlack;
+    case InputKind::Activated:
+        activated_ = true;
+        return false;
+    case InputKind::Deactivated:
+        // Losing the activation counts only once the saver has had it.
+        return activated_;
+    }
+    return false;
+}
