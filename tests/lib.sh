@@ -82,3 +82,64 @@ finish() {
   [ "$failures" -eq 0 ] && echo "all ${1:-} checks passed"
   exit "$failures"
 }
+
+# start_xorg: a real X server with monitors that come and go, Xorg with the dummy driver, on a free display;
+# DISPLAY names it and set_monitors lays its monitors out. Xorg runs as root only: a test run by anyone else
+# skips (status 77) with a line saying so. The server's log is $work/xorg.log.
+start_xorg() {
+  if [ "$(id -u)" != 0 ] || ! [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
+    echo "SKIP: Xorg with the dummy driver needs root and xserver-xorg-video-dummy"
+    exit 77
+  fi
+  cat >"$work/xorg.conf" <<'CONF'
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 512000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 1.0-2000.0
+  VertRefresh 1.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 8192 4096
+  EndSubSection
+EndSection
+CONF
+  Xorg -displayfd 9 -config "$work/xorg.conf" -noreset -nolisten tcp -sharevts -novtswitch \
+    -logfile "$work/xorg.log" 9>"$work/display" >"$work/xorg.out" 2>&1 &
+  xvfb=$!
+  if ! wait_until 20000 grep -q '[0-9]' "$work/display"; then
+    echo "FAIL: Xorg did not start: $(tail -n 20 "$work/xorg.out")"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# set_monitors WxH+X+Y...: the monitors DUMMY0, DUMMY1, ... on at these sizes and places, every other output
+# off (unplugged). A mode of any size is made on first use.
+set_monitors() {
+  local args=() i=0 monitor size w h place name
+  for monitor in "$@"; do
+    size=${monitor%%+*} place=${monitor#*+}
+    w=${size%x*} h=${size#*x} name="vm${w}x${h}"
+    if ! xrandr --verbose 2>/dev/null | grep -q "^ *$name "; then
+      # A modeline of 60 frames a second with short blanking, which the dummy driver takes at any size.
+      xrandr --newmode "$name" $(((w + 160) * (h + 30) * 60 / 1000000 + 1)) \
+        "$w" $((w + 48)) $((w + 80)) $((w + 160)) "$h" $((h + 3)) $((h + 9)) $((h + 30)) +hsync -vsync 2>/dev/null
+    fi
+    xrandr --addmode "DUMMY$i" "$name" 2>/dev/null
+    args+=(--output "DUMMY$i" --mode "$name" --pos "${place/+/x}")
+    i=$((i + 1))
+  done
+  for ((; i < 4; i++)); do args+=(--output "DUMMY$i" --off); done
+  xrandr "${args[@]}"
+}
