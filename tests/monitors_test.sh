@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The saver on a real X server with several monitors (Xorg with the dummy driver, whose outputs the test plugs
+# in, lays out and unplugs), as a user with two monitors of different sizes runs it. Usage:
+# monitors_test.sh PROGRAM PROBE GROUP, where GROUP is one of
+#   root        --root on the root window: a wall on each monitor, black where no monitor shows; monitors
+#               unplugged and plugged in while it runs; monitors flickering in and out ten times a second
+#   fullscreen  --fullscreen: a window on each monitor; monitors coming and going; a key on either ends both
+#   overlap     a mirrored pair of monitors: one wall, not two drawn over each other
+#   daemon      XScreenSaver's daemon, which starts the saver once for each monitor's window: each shows a wall
+#               of its monitor's size, and the two walls differ
+# Each run has an X server of its own, stopped at the end whatever happens; every wait is generous (20 s).
+set -u
+program="$1"
+probe="$2"
+group="$3"
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+limit=20000
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
+
+start() {
+  "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
+  pid=$!
+  started+=("$pid")
+}
+
+look() { "$probe" look "$@"; }
+field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
+root_window() { xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# wall_on WINDOW X Y W H: the rock wall covers that part of the window, with the climbers at its bottom edge
+# (the default yellow torso in its lowest quarter).
+wall_on() {
+  local stats total bottom
+  stats=$(look "$@" 2>/dev/null) || return 1
+  total=$(($4 * $5))
+  [ $(($(field grey "$stats") * 10)) -ge $((total * 6)) ] && [ "$(field blackrows "$stats")" -eq 0 ] &&
+    [ "$(field blackcolumns "$stats")" -eq 0 ] || return 1
+  bottom=$(look "$1" "$2" $(($3 + $5 * 3 / 4)) "$4" $(($5 / 4)) 2>/dev/null) || return 1
+  [ "$(field yellow "$bottom")" -ge 100 ]
+}
+# black_on WINDOW X Y W H: nothing is drawn there.
+black_on() {
+  local stats
+  stats=$(look "$@" 2>/dev/null) || return 1
+  [ "$(field black "$stats")" -eq $(($4 * $5)) ]
+}
+
+# The program's visible windows, and each one's place and size as WxH+X+Y.
+saver_windows() { xdotool search --onlyvisible --name '^Vellomar$' 2>/dev/null; }
+window_count() { saver_windows | wc -l; }
+placed_windows() {
+  local id
+  for id in $(saver_windows); do
+    xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+      /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print w "x" h "+" x "+" y}'
+  done | sort
+}
+windows_are() { [ "$(placed_windows | tr '\n' ' ')" = "$* " ]; }
+
+route_records() { grep -c '"event":"route"' "$work/trace"; }
+turn_records() { grep -c '"event":"turn"' "$work/trace"; }
+private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
+
+# Monitors unplugged and plugged in ten times a second for ten seconds, ending with these two.
+flicker() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    set_monitors "$1" >/dev/null 2>&1
+    sleep 0.1
+    set_monitors "$1" "$2" >/dev/null 2>&1
+    sleep 0.1
+  done
+}
+
+test_root() {
+  set_monitors 1920x1080+0+0 1280x1024+1920+0 || { fail "xrandr cannot lay the monitors out"; return; }
+  local root
+  root=$(root_window)
+  start --root --seed 11 --trace "$work/trace"
+  wait_until "$limit" wall_on "$root" 0 0 1920 1080 || fail "root: no wall on the first monitor: $(look "$root" 0 0 1920 1080)"
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 ||
+    fail "root: no wall on the second monitor: $(look "$root" 1920 0 1280 1024)"
+  black_on "$root" 1920 1024 1280 56 || fail "root: drawn below the smaller monitor: $(look "$root" 1920 1024 1280 56)"
+  grep -q '"event":"route","route":1,"seed":11,"width":1920,"height":1080,' "$work/trace" ||
+    fail "root: the trace is not the first monitor's: $(head -c 200 "$work/trace")"
+
+  # The second monitor unplugged: the first goes on with its route, with no new wall.
+  local routes turns
+  routes=$(route_records)
+  set_monitors 1920x1080+0+0
+  sleep 1
+  turns=$(turn_records)
+  wait_until "$limit" eval '[ "$(turn_records)" -ge $((turns + 2)) ]' || fail "root: the first wall stopped"
+  [ "$(route_records)" -eq "$routes" ] || fail "root: unplugging the second monitor restarted the first's route"
+  running "$pid" || { fail "root: ended when a monitor was unplugged: $(cat "$work/err")"; return; }
+
+  # Plugged in again, at another place: a wall of its own there.
+  set_monitors 1920x1080+0+0 1024x768+1920+300
+  wait_until "$limit" wall_on "$root" 1920 300 1024 768 || fail "root: no wall on a monitor plugged in: $(look "$root" 1920 300 1024 768)"
+  black_on "$root" 1920 0 1024 300 || fail "root: drawn above the plugged-in monitor"
+  [ "$(route_records)" -eq "$routes" ] || fail "root: plugging a monitor in restarted the first's route"
+
+  # Monitors that flicker in and out: the saver stays, ends with one wall on each, and its memory comes back.
+  local before after
+  before=$(private_kib "$pid")
+  flicker 1920x1080+0+0 1280x1024+1920+0
+  running "$pid" || { fail "root: ended while monitors flickered: $(cat "$work/err")"; return; }
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after the flicker"
+  wall_on "$root" 0 0 1920 1080 || fail "root: no wall on the first monitor after the flicker"
+  after=$(private_kib "$pid")
+  # One 1280x1024 wall is 5 MB of pictures: more than twice that would be walls left behind.
+  [ "$after" -le $((before + 10240)) ] || fail "root: private memory grew from $before KiB to $after KiB"
+  echo "private memory: $before KiB before the flicker, $after KiB after"
+  [ ! -s "$work/err" ] || fail "root: wrote to standard error: $(head -c 300 "$work/err")"
+  kill -TERM "$pid"
+  wait_until "$limit" gone "$pid" || fail "root: SIGTERM did not end it"
+}
+
+test_fullscreen() {
+  set_monitors 1920x1080+0+0 1280x1024+1920+0 || { fail "xrandr cannot lay the monitors out"; return; }
+  local root
+  root=$(root_window)
+  xdotool mousemove 600 400
+  start --fullscreen --seed 11
+  wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 ||
+    fail "fullscreen: the windows are $(placed_windows | tr '\n' ' '), not one on each monitor: $(cat "$work/err")"
+  wait_until "$limit" wall_on "$root" 0 0 1920 1080 || fail "fullscreen: no wall on the first monitor"
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "fullscreen: no wall on the second monitor"
+  black_on "$root" 1920 1024 1280 56 || fail "fullscreen: drawn below the smaller monitor"
+
+  set_monitors 1920x1080+0+0
+  wait_until "$limit" windows_are 1920x1080+0+0 || fail "fullscreen: unplugged, the windows are $(placed_windows | tr '\n' ' ')"
+  set_monitors 1920x1080+0+0 1280x1024+1920+0
+  wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 ||
+    fail "fullscreen: plugged in again, the windows are $(placed_windows | tr '\n' ' ')"
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "fullscreen: no wall on the monitor plugged in again"
+
+  flicker 1920x1080+0+0 1280x1024+1920+0
+  running "$pid" || { fail "fullscreen: ended while monitors flickered: $(cat "$work/err")"; return; }
+  wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 ||
+    fail "fullscreen: after the flicker, the windows are $(placed_windows | tr '\n' ' ')"
+
+  # A real move of the pointer over the second monitor ends both.
+  xdotool mousemove 2500 500
+  sleep 0.2
+  xdotool mousemove 2600 600
+  wait_until "$limit" gone "$pid" || fail "fullscreen: a move on the second monitor did not end the saver"
+  status_of "$pid" || fail "fullscreen: status $?: $(cat "$work/err")"
+  [ "$(window_count)" -eq 0 ] || fail "fullscreen: windows left behind"
+
+  # A key ends it too, wherever the pointer is.
+  start --fullscreen --seed 11
+  wait_until "$limit" eval '[ "$(window_count)" -eq 2 ]' || fail "fullscreen: no two windows the second time"
+  sleep 0.5
+  xdotool key a
+  wait_until "$limit" gone "$pid" || fail "fullscreen: a key did not end the saver"
+  [ ! -s "$work/err" ] || fail "fullscreen: wrote to standard error: $(head -c 300 "$work/err")"
+}
+
+test_overlap() {
+  set_monitors 1280x800+0+0 1280x800+0+0 || { fail "xrandr cannot mirror the monitors"; return; }
+  start --fullscreen --seed 5
+  wait_until "$limit" windows_are 1280x800+0+0 || fail "mirrored: the windows are $(placed_windows | tr '\n' ' ')"
+  sleep 1
+  [ "$(window_count)" -eq 1 ] || fail "mirrored: $(window_count) windows"
+  status_of "$pid"
+  start --root --seed 5 --trace "$work/trace"
+  wait_until "$limit" wall_on "$(root_window)" 0 0 1280 800 || fail "mirrored: no wall on the root"
+  wait_until "$limit" eval '[ "$(turn_records)" -ge 2 ]' || fail "mirrored: no turns"
+  [ "$(route_records)" -eq 1 ] || fail "mirrored: $(route_records) routes started"
+}
+
+# XScreenSaver's daemon, run as a user runs it, with Vellomar as its one saver; each launch writes a trace of
+# its own. The daemon launches no saver as root: as root, it runs as the user nobody.
+test_daemon() {
+  command -v xscreensaver >/dev/null || { echo "SKIP: XScreenSaver is not installed"; exit 77; }
+  set_monitors 1920x1080+0+0 1280x1024+1920+0 || { fail "xrandr cannot lay the monitors out"; return; }
+  local home="$work/home" as=()
+  mkdir -p "$home"
+  if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$work"
+    chown nobody:nogroup "$home"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  fi
+  cat >"$home/.xscreensaver" <<EOF
+mode: one
+selected: 0
+timeout: 0:30:00
+lock: False
+fade: False
+unfade: False
+splash: False
+programs: "Vellomar" $program --root --settings $home/none.conf --trace $home/daemon-\$\$.jsonl \\n
+EOF
+  daemon_command() { HOME="$home" "${as[@]}" xscreensaver-command "$@" >/dev/null 2>&1; }
+  HOME="$home" "${as[@]}" xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+  started+=("$!")
+  wait_until "$limit" daemon_command -time || { fail "the daemon did not start: $(tail -n 5 "$work/daemon.log")"; return; }
+  daemon_command -activate
+  wait_until "$limit" eval '[ "$(cat "$home"/daemon-*.jsonl 2>/dev/null | grep -c "\"event\":\"route\"")" -ge 2 ]' ||
+    { fail "the daemon did not start two savers: $(tail -n 5 "$work/daemon.log")"; return; }
+  local sizes seeds root
+  sizes=$(sed -n 's/.*"event":"route","route":1,"seed":[0-9]*,"width":\([0-9]*\),"height":\([0-9]*\),.*/\1x\2/p' \
+    "$home"/daemon-*.jsonl | sort | tr '\n' ' ')
+  [ "$sizes" = "1280x1024 1920x1080 " ] || fail "daemon: the walls are $sizes, not one of each monitor's size"
+  seeds=$(sed -n 's/.*"event":"route","route":1,"seed":\([0-9]*\),.*/\1/p' "$home"/daemon-*.jsonl | sort -u | wc -l)
+  [ "$seeds" -eq 2 ] || fail "daemon: both monitors show the same route"
+  root=$(root_window)
+  wait_until "$limit" wall_on "$root" 0 0 1920 1080 || fail "daemon: no wall on the first monitor: $(look "$root" 0 0 1920 1080)"
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "daemon: no wall on the second monitor"
+  daemon_command -deactivate
+  wait_until "$limit" eval '[ -z "$(leftover_processes)" ]' || fail "daemon: savers left running"
+  daemon_command -exit
+}
+
+start_xorg
+case "$group" in
+  root) test_root ;;
+  fullscreen) test_fullscreen ;;
+  overlap) test_overlap ;;
+  daemon) test_daemon ;;
+  *) echo "unknown group $group"; exit 2 ;;
+esac
+finish "$group"
