@@ -9,6 +9,7 @@
 #   x11only     --window-id and --root, with no X display: one line, status 1
 #   idle        swayidle starts it full screen after the idle time, as the README shows; a key ends it
 #   lost        the compositor goes away under a running window: one line, status 1
+#   outputs     a second output plugged in: a full-screen surface and a wall on each; a key ends both
 # Each run has a compositor of its own, stopped at the end whatever happens. Sway refuses to run as root: as
 # root, it runs as the user nobody in a runtime folder of its own, and the clients reach its socket by path.
 set -u
@@ -210,9 +211,51 @@ test_idle() {
   wait_until 10000 gone "$saver" || fail "the saver swayidle started is still running after a key"
 }
 
+# look_at OUTPUT [X Y W H]: the pixel summary of a screenshot of one output.
+look_at() { grim -o "$1" -t ppm "$work/shot-$1.ppm" 2>/dev/null && "$probe" look-ppm "$work/shot-$1.ppm" "${@:2}"; }
+# wall_on OUTPUT W H: the output shows a rock wall with the climbers at its bottom edge.
+wall_on() {
+  local stats bottom
+  stats=$(look_at "$1") || return 1
+  [ $(($(field grey "$stats") * 10)) -ge $(($2 * $3 * 6)) ] && [ "$(field blackrows "$stats")" -eq 0 ] || return 1
+  bottom=$(look_at "$1" 0 $(($3 * 3 / 4)) "$2" $(($3 / 4))) || return 1
+  [ "$(field yellow "$bottom")" -ge 100 ]
+}
+# The outputs the saver's surfaces are full screen on.
+saver_outputs() {
+  swaymsg -t get_tree -r | python3 -c '
+import json, sys
+def walk(node, output, found):
+    if node.get("type") == "output":
+        output = node.get("name")
+    if node.get("app_id") == "vellomar" and node.get("fullscreen_mode", 0) != 0:
+        found.append(output)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, output, found)
+    return found
+print(" ".join(sorted(walk(json.load(sys.stdin), None, []))))'
+}
+
+# Two outputs of different sizes: a full-screen surface on each, with a wall of its own, the second plugged in
+# while the saver runs; a key ends both. (Sway's headless outputs cannot be switched off again: unplugging is
+# tested on X11.)
+test_outputs() {
+  start --fullscreen
+  wait_until 10000 eval '[ "$(saver_outputs)" = "HEADLESS-1" ]' ||
+    { fail "outputs: full screen on '$(saver_outputs)': $(cat "$work/err")"; return; }
+  swaymsg create_output >/dev/null && swaymsg output HEADLESS-2 resolution 640x480 position "$width" 0 >/dev/null ||
+    { fail "sway cannot make a second output"; return; }
+  wait_until 10000 eval '[ "$(saver_outputs)" = "HEADLESS-1 HEADLESS-2" ]' ||
+    { fail "outputs: plugged in, full screen on '$(saver_outputs)', not on both outputs"; return; }
+  wait_until 10000 wall_on HEADLESS-1 "$width" "$height" || fail "outputs: no wall on the first output: $(look_at HEADLESS-1)"
+  wait_until 10000 wall_on HEADLESS-2 640 480 || fail "outputs: no wall on the second output: $(look_at HEADLESS-2)"
+  press space
+  expect_gone_within 10000 "outputs after a key"
+}
+
 start_sway
 case "$group" in
-  window | fullscreen | refused | x11only | idle | lost) "test_$group" ;;
+  window | fullscreen | refused | x11only | idle | lost | outputs) "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"
