@@ -22,6 +22,9 @@ public:
     // Called by a front end for every input event its saver windows receive, in every mode: the rule keeps what
     // it has seen; only a saver that closes on input acts on the answer.
     bool endsTheSaver(const InputEvent& event);
+    // Called by a front end when the monitors change: the window system may have moved the pointer (off a
+    // monitor that went), so the place it rests is seen anew.
+    void monitorsChanged() { pointerSeen_ = false; }
 
 private:
     // Where the pointer was first seen, and whether the saver had the activation.

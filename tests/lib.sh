@@ -125,10 +125,15 @@ CONF
 }
 
 # set_monitors WxH+X+Y...: the monitors DUMMY0, DUMMY1, ... on at these sizes and places, every other output
-# off (unplugged). A mode of any size is made on first use.
+# off (unplugged), as is one given as "off". A mode of any size is made on first use.
 set_monitors() {
   local args=() i=0 monitor size w h place name
   for monitor in "$@"; do
+    if [ "$monitor" = off ]; then
+      args+=(--output "DUMMY$i" --off)
+      i=$((i + 1))
+      continue
+    fi
     size=${monitor%%+*} place=${monitor#*+}
     w=${size%x*} h=${size#*x} name="vm${w}x${h}"
     if ! xrandr --verbose 2>/dev/null | grep -q "^ *$name "; then

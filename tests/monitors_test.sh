@@ -148,9 +148,13 @@ test_fullscreen() {
   status_of "$pid" || fail "fullscreen: status $?: $(cat "$work/err")"
   [ "$(window_count)" -eq 0 ] || fail "fullscreen: windows left behind"
 
-  # A key ends it too, wherever the pointer is.
+  # A key ends it too, also once the monitor whose window held the keyboard is gone.
   start --fullscreen --seed 11
   wait_until "$limit" eval '[ "$(window_count)" -eq 2 ]' || fail "fullscreen: no two windows the second time"
+  # (xrandr moves the one monitor left to the top-left corner, and the pointer with it.)
+  set_monitors off 1280x1024+1920+0
+  wait_until "$limit" windows_are 1280x1024+0+0 ||
+    fail "fullscreen: the first monitor unplugged, the windows are $(placed_windows | tr '\n' ' ')"
   sleep 0.5
   xdotool key a
   wait_until "$limit" gone "$pid" || fail "fullscreen: a key did not end the saver"

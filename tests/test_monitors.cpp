@@ -137,4 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"deactivatedAfterActive", {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
     rowName);
 
+// A monitor that goes takes the pointer with it: where the window system puts it is where it rests now, and
+// only a real move from there counts.
+TEST(InputRule, PointerMovedByAChangeOfMonitorsIsNotInput)
+{
+    InputRule rule;
+    ASSERT_FALSE(rule.endsTheSaver(pointerAt(2500, 500)));
+    rule.monitorsChanged();
+    EXPECT_FALSE(rule.endsTheSaver(pointerAt(1279, 500)));
+    EXPECT_FALSE(rule.endsTheSaver(pointerAt(1275, 504)));
+    EXPECT_TRUE(rule.endsTheSaver(pointerAt(1270, 500)));
+}
+
 } // namespace

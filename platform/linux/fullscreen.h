@@ -20,6 +20,7 @@ public:
 
 private:
     void showWall(Wall& wall);
+    void endWall(const Wall& wall);
 
     InputRule rule_;
     std::map<const Wall*, std::unique_ptr<SaverWindow>> windows_;

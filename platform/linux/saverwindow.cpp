@@ -21,7 +21,7 @@ SaverWindow::SaverWindow(Saver& saver, Closing closing, InputRule& rule) : saver
     connect(this, &QWindow::screenChanged, this, [this] { saver_.sizeChanged(width(), height(), devicePixelRatio()); });
 }
 
-void SaverWindow::showOver(const QRect& area, bool takeKeyboard)
+void SaverWindow::showOver(const QRect& area, bool grabKeyboard)
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::BlankCursor);
@@ -48,10 +48,15 @@ void SaverWindow::showOver(const QRect& area, bool takeKeyboard)
         setGeometry(area);
         show();
     }
-    if (takeKeyboard) {
-        requestActivate();
-        setKeyboardGrabEnabled(true);
-    }
+    if (grabKeyboard)
+        takeKeyboard();
+}
+
+void SaverWindow::takeKeyboard()
+{
+    holdsKeyboard_ = true;
+    requestActivate();
+    setKeyboardGrabEnabled(true);
 }
 
 void SaverWindow::endUnlessFullScreen()

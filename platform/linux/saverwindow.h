@@ -16,9 +16,12 @@ public:
     SaverWindow(Saver& saver, Closing closing, InputRule& rule);
 
     // Shows the window over `area` (the toolkit's coordinates), on top, with no cursor: full screen on the
-    // monitor whose rectangle it is, else (monitors that overlap) a frameless window over it. `takeKeyboard`
+    // monitor whose rectangle it is, else (monitors that overlap) a frameless window over it. `grabKeyboard`
     // for the one window of the saver that grabs the keyboard.
-    void showOver(const QRect& area, bool takeKeyboard);
+    void showOver(const QRect& area, bool grabKeyboard);
+    // Activates the window and grabs the keyboard for it.
+    void takeKeyboard();
+    bool holdsTheKeyboard() const { return holdsKeyboard_; }
     // Input as the rule sees it: a saver that closes on any input ends when the rule says so.
     void input(const InputEvent& event);
 
@@ -43,4 +46,5 @@ private:
     bool created_ = false;
     bool closed_ = false;
     bool fullScreenAnswered_ = false;
+    bool holdsKeyboard_ = false;
 };

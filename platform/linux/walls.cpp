@@ -91,6 +91,7 @@ void Walls::watch(QScreen* screen)
 
 void Walls::screensChanged()
 {
+    calls_.screensChanging();
     settle_.start();
 }
 

@@ -38,6 +38,8 @@ public:
         WallCall started;
         WallCall ending;
         WallCall moved;
+        // Called at once when the screens change, before the change is laid out.
+        std::function<void()> screensChanging = [] {};
     };
     Walls(const Options& options, TraceWriter* trace, Calls calls);
     // The walls end without calls: their owner calls endAll first while what it shows them in still exists.
