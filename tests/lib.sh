@@ -77,6 +77,16 @@ expect_refused() {
   [ ! -s "$work/out" ] || fail "'$*' printed on standard output: $(head -c 300 "$work/out")"
 }
 
+# throwaway_certificate DIR: a self-signed code-signing certificate for tests, DIR/cert.pem, and the same with its
+# key as DIR/cert.pfx, whose password is in DIR/pass.txt.
+throwaway_certificate() {
+  openssl req -x509 -newkey rsa:2048 -keyout "$1/key.pem" -out "$1/cert.pem" -days 2 -nodes \
+    -subj "/CN=Vellomar test signing" -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
+    >/dev/null 2>&1 &&
+    printf 'throw-away\n' >"$1/pass.txt" &&
+    openssl pkcs12 -export -out "$1/cert.pfx" -inkey "$1/key.pem" -in "$1/cert.pem" -passout "file:$1/pass.txt"
+}
+
 # Ends the test: a line when everything passed, and the number of failures as the status.
 finish() {
   [ "$failures" -eq 0 ] && echo "all ${1:-} checks passed"

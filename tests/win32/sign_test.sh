@@ -13,11 +13,7 @@ if ! command -v osslsigncode >/dev/null || ! command -v openssl >/dev/null; then
 fi
 
 cd "$work" || exit 1
-openssl req -x509 -newkey rsa:2048 -keyout key.pem -out cert.pem -days 2 -nodes -subj "/CN=Vellomar test signing" \
-  -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" >/dev/null 2>&1 ||
-  { echo "FAIL: no throw-away certificate"; exit 1; }
-printf 'throw-away\n' >pass.txt
-openssl pkcs12 -export -out cert.pfx -inkey key.pem -in cert.pem -passout file:pass.txt || exit 1
+throwaway_certificate . || { echo "FAIL: no throw-away certificate"; exit 1; }
 
 verifies() { osslsigncode verify -CAfile cert.pem -in "$1" >verify.out 2>&1 && grep -q 'Signature verification: ok' verify.out; }
 
@@ -34,4 +30,25 @@ cmake -DFILE=wrong.scr -DPFX=cert.pfx -DPASSWORD_FILE=wrong.txt -P "$source_dir/
   fail "a wrong password signed the saver"
 cmp -s wrong.scr "$program" || fail "a failed signing changed the file"
 [ ! -e wrong.scr.signing ] || fail "a failed signing left its temporary"
+
+# The setup program, made as the build makes it with a certificate configured: it verifies, and a wrong password
+# fails the build. (The uninstaller it writes is signed too; the windows_installer test checks it under Wine.)
+if command -v makensis >/dev/null; then
+  script="$build/platform/win32/installer/vellomar.nsi"
+  make_setup() {
+    makensis -V2 -WX -DOUTFILE="$work/$1" -DSIGN_PFX="$work/cert.pfx" -DSIGN_PASSWORD_FILE="$work/$2" "$script" \
+      >makensis.out 2>&1
+  }
+  make_setup vellomar-signed-setup.exe pass.txt ||
+    fail "the signed setup program could not be made: $(cat makensis.out)"
+  verifies vellomar-signed-setup.exe || fail "the setup program does not verify: $(cat verify.out)"
+  grep -q 'Message digest algorithm *: SHA256' verify.out ||
+    fail "the setup program's signature is not SHA-256: $(grep -i digest verify.out)"
+  version=$(sed -n 's/^project(vellomar VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+  verifies "$build/vellomar-$version-setup.exe" && fail "the unsigned build's setup program verifies"
+  make_setup vellomar-wrong-setup.exe wrong.txt && fail "a wrong password made a setup program"
+  [ ! -e vellomar-wrong-setup.exe ] || fail "a failed signing left an unsigned setup program"
+else
+  echo "note: makensis is not installed, the setup program's signing is not checked (bash .ci/deps installs nsis)"
+fi
 finish signing

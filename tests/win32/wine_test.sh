@@ -5,6 +5,8 @@
 # tests), trace (traces
 # byte for byte the same as the Linux build's), saver (the saver's modes on an X server), dialog (the settings
 # dialog and the registry).
+# installer: the setup program, installed silently with and without making Vellomar the current saver, over an
+# earlier version, interactively with the keyboard, and uninstalled.
 set -u
 group=$1
 build=$2
@@ -329,6 +331,172 @@ dialog)
   # A key that may only be read is read all the same: the saver takes the size stored there, 3.
   wine "$program" --headless --turns 1 --seed 3 --trace "$(winepath -w "$work/locked.jsonl")" >/dev/null 2>&1
   grep -q '"size":3,' "$work/locked.jsonl" || fail "a read-only key was not read: $(head -c 120 "$work/locked.jsonl")"
+  ;;
+
+installer)
+  if ! command -v makensis >/dev/null; then
+    echo "SKIP: makensis is not installed (bash .ci/deps installs nsis)"
+    exit 77
+  fi
+  version=$(sed -n 's/^project(vellomar VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+  setup=$build/vellomar-$version-setup.exe
+  [ -f "$setup" ] || { echo "FAIL: no $setup (the Windows build makes it where makensis is found)"; exit 1; }
+  # The interactive run needs an X server, and Wine's desktop must know it from the start.
+  start_xvfb 24 800x600
+  keep_wineserver
+  installed=$WINEPREFIX/drive_c/windows/system32/vellomar.scr
+  folder="$WINEPREFIX/drive_c/Program Files/Vellomar"
+  desktop='HKCU\Control Panel\Desktop'
+  ours='C:\windows\system32\vellomar.scr'
+
+  # The user's screen saver as the registry holds it, "-" for none.
+  screensaver() {
+    local value
+    value=$(wine reg query "$desktop" /v SCRNSAVE.EXE 2>/dev/null | tr -d '\r' | sed -n 's/^ *SCRNSAVE.EXE *REG_SZ *//p')
+    echo "${value:--}"
+  }
+  set_screensaver() {
+    if [ "$1" = - ]; then
+      wine reg delete "$desktop" /v SCRNSAVE.EXE /f >/dev/null 2>&1
+    else
+      wine reg add "$desktop" /v SCRNSAVE.EXE /t REG_SZ /d "$1" /f >/dev/null 2>&1
+    fi
+    [ "$(screensaver)" = "$1" ] || fail "SCRNSAVE.EXE could not be set to $1"
+  }
+  # The uninstaller copies itself to a temporary folder and runs the copy: done when the copy has ended.
+  uninstaller_running() { pgrep -f 'nsu[^ ]*\.tmp.Un\.exe' >/dev/null; }
+  uninstall() {
+    wine 'C:\Program Files\Vellomar\uninstall.exe' /S >"$work/uninstall.out" 2>&1 ||
+      fail "$label: the uninstaller failed: $(cat "$work/uninstall.out")"
+    wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller's copy did not end"
+  }
+  # entry_values VIEW: the values of the uninstall entries whose name is Vellomar, in the registry's 32- or 64-bit
+  # view, as "name type data" lines.
+  entry_values() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s "/reg:$1" 2>/dev/null | tr -d '\r' |
+      awk '/^HKEY/ {ours = tolower($0) ~ /\\vellomar$/; next} ours && NF >= 3 {$1 = $1; print}'
+  }
+  # check_installed VERSION SCR: the saver is SCR, the uninstaller is there, one entry in the 64-bit view says so.
+  check_installed() {
+    cmp -s "$installed" "$2" || fail "$label: the saver in system32 is not $(basename "$2")"
+    [ -f "$folder/uninstall.exe" ] || fail "$label: no uninstaller in $folder"
+    entry_values 64 >"$work/entry"
+    local kb=$((($(stat -c %s "$installed") + $(stat -c %s "$folder/uninstall.exe")) / 1024)) size
+    local expected=("DisplayName REG_SZ Vellomar" "DisplayVersion REG_SZ $1" "Publisher REG_SZ Orlenk"
+      "DisplayIcon REG_SZ C:\\windows\\System32\\vellomar.scr"
+      "UninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\""
+      "QuietUninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\" /S"
+      "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1")
+    for line in "${expected[@]}"; do
+      grep -qixF "$line" "$work/entry" || fail "$label: the entry lacks '$line': $(tr '\n' ';' <"$work/entry")"
+    done
+    [ "$(grep -c '^DisplayName ' "$work/entry")" = 1 ] || fail "$label: not one entry: $(tr '\n' ';' <"$work/entry")"
+    size=$(($(sed -n 's/^EstimatedSize REG_DWORD //p' "$work/entry")))
+    [ "$size" -ge $((kb - 2)) ] && [ "$size" -le "$kb" ] || fail "$label: EstimatedSize is $size KB, the files $kb KB"
+    [ -z "$(entry_values 32)" ] || fail "$label: an entry in the 32-bit view: $(entry_values 32 | tr '\n' ';')"
+  }
+  check_uninstalled() {
+    [ ! -e "$installed" ] || fail "$label: the saver is still in system32"
+    [ ! -e "$folder" ] || fail "$label: $folder is still there: $(ls "$folder")"
+    [ -z "$(entry_values 64)" ] || fail "$label: the entry is still there: $(entry_values 64 | tr '\n' ';')"
+    wine reg query 'HKCU\Software\Orlenk\Vellomar' /v size 2>/dev/null | grep -q 'size *REG_DWORD *0x5' ||
+      fail "$label: the uninstaller removed the settings"
+  }
+
+  # The next version, to install over this one: another version string and a saver that differs, both signed
+  # (the setup program and the uninstaller it writes) with a throw-away certificate where the tools are.
+  next="${version%.*}.$((${version##*.} + 1))"
+  cp "$program" "$work/next.scr" && printf 'next' >>"$work/next.scr"
+  signing=()
+  if command -v osslsigncode >/dev/null && command -v openssl >/dev/null && throwaway_certificate "$work"; then
+    signing=("-DSIGN_PFX=$work/cert.pfx" "-DSIGN_PASSWORD_FILE=$work/pass.txt")
+  else
+    echo "note: osslsigncode or openssl missing, the next version is not signed"
+  fi
+  makensis -V2 -WX "-DVERSION=$next" "-DSCR=$work/next.scr" "-DOUTFILE=$work/vellomar-next-setup.exe" "${signing[@]}" \
+    "$build/platform/win32/installer/vellomar.nsi" >"$work/makensis.out" 2>&1 ||
+    fail "the next version's setup program could not be made: $(cat "$work/makensis.out")"
+
+  set_registry '"size"=dword:00000005'
+  # A bad value of /CURRENT= ends the setup program before it does anything.
+  label="/CURRENT=yes"
+  wine "$setup" /S /CURRENT=yes >/dev/null 2>&1
+  status=$?
+  [ "$status" = 2 ] || fail "$label: status $status, not 2"
+  [ ! -e "$installed" ] && [ -z "$(entry_values 64)" ] || fail "$label: something was installed"
+
+  # SCRNSAVE.EXE before | the setup's options | after installing | after uninstalling, "-" for no value and
+  # "ours" for the installed saver; an upgrade in between where the last column says so.
+  cases=(
+    "-||-|-|"
+    "C:\\windows\\system32\\ribbons.scr||C:\\windows\\system32\\ribbons.scr|C:\\windows\\system32\\ribbons.scr|"
+    "C:\\windows\\system32\\ribbons.scr|/CURRENT=1|ours|-|upgrade"
+    "-|/CURRENT=0|-|-|"
+    # Ours, as Windows may have stored it: the value goes.
+    "C:\\WINDOWS\\SYSTEM32\\VELLOMAR.SCR||C:\\WINDOWS\\SYSTEM32\\VELLOMAR.SCR|-|"
+    "%SystemRoot%\\System32\\vellomar.scr||%SystemRoot%\\System32\\vellomar.scr|-|"
+    # A saver of the same name elsewhere is another one: it stays.
+    "C:\\savers\\vellomar.scr||C:\\savers\\vellomar.scr|C:\\savers\\vellomar.scr|"
+  )
+  for row in "${cases[@]}"; do
+    IFS='|' read -r before options after_install after_uninstall between <<<"$row"
+    label="/S $options with SCRNSAVE.EXE $before"
+    set_screensaver "$before"
+    read -r -a words <<<"$options"
+    wine "$setup" /S "${words[@]}" >"$work/setup.out" 2>&1 ||
+      fail "$label: the setup program failed: $(cat "$work/setup.out")"
+    check_installed "$version" "$program"
+    [ "$after_install" = ours ] && after_install=$ours
+    [ "$(screensaver)" = "$after_install" ] ||
+      fail "$label: SCRNSAVE.EXE is $(screensaver) after installing, not $after_install"
+    if [ "$between" = upgrade ]; then
+      label="$next over $version"
+      wine "$work/vellomar-next-setup.exe" /S >"$work/setup.out" 2>&1 ||
+        fail "$label: the setup program failed: $(cat "$work/setup.out")"
+      check_installed "$next" "$work/next.scr"
+      [ "$(screensaver)" = "$after_install" ] || fail "$label: the upgrade changed SCRNSAVE.EXE to $(screensaver)"
+      if [ ${#signing[@]} -gt 0 ]; then
+        for signed in "$work/vellomar-next-setup.exe" "$folder/uninstall.exe"; do
+          osslsigncode verify -CAfile "$work/cert.pem" -in "$signed" >"$work/verify.out" 2>&1 &&
+            grep -q 'Signature verification: ok' "$work/verify.out" ||
+            fail "$label: $(basename "$signed") is not signed: $(tail -n 3 "$work/verify.out")"
+        done
+      fi
+    fi
+    uninstall
+    check_uninstalled
+    [ "$(screensaver)" = "$after_uninstall" ] ||
+      fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling, not $after_uninstall"
+  done
+
+  # Interactively, with the keyboard: the licence page shows the licence, the components page offers making
+  # Vellomar the current saver, ticked, and Return goes through to the end.
+  label="interactive"
+  set_screensaver 'C:\windows\system32\ribbons.scr'
+  title="Vellomar ${version%.*} Setup"
+  page_shows() { wine "$build/tests/window_text.exe" "$title" Static 2>/dev/null | tr -d '\r' | grep -qxF "$1"; }
+  wine "$setup" >"$work/setup.out" 2>&1 &
+  interactive=$!
+  started+=("$interactive")
+  wait_until 30000 page_shows "License Agreement" || fail "$label: no licence page"
+  wine "$build/tests/window_text.exe" "$title" RichEdit20W >"$work/licence" 2>&1
+  # (without the empty lines after it)
+  diff <(awk 'NF {for (; blank > 0; blank--) print ""; print; next} {blank++}' "$work/licence") "$here/../../LICENSE" \
+    >"$work/licence.diff" ||
+    fail "$label: the licence page does not show LICENSE: $(head -n 5 "$work/licence.diff")"
+  for page in "License Agreement" "Choose Components" "Completing $title"; do
+    wait_until 30000 page_shows "$page" || { fail "$label: the page '$page' did not show"; break; }
+    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 "\"$title" | awk '{print $1}')"
+    sleep 1
+    xdotool key Return
+  done
+  wait_until 30000 gone "$interactive" || fail "$label: the setup program did not end after its last page"
+  status_of "$interactive" || fail "$label: the setup program ended with status $?"
+  check_installed "$version" "$program"
+  [ "$(screensaver)" = "$ours" ] || fail "$label: SCRNSAVE.EXE is $(screensaver), not Vellomar"
+  uninstall
+  check_uninstalled
+  [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
   ;;
 
 *)
