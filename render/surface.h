@@ -74,6 +74,11 @@ public:
     // part `source` (client coordinates) of another surface of the same kind to `destination`; what the source
     // does not cover is left as it was.
     virtual void copyFrom(const Surface& from, const Rect& source, Point destination) = 0;
+    // Called by the session of a miniature preview after each drawing: `area` (client coordinates, with this
+    // surface's area starting at 0,0) becomes the picture of `from` (a surface of the same kind and pixel ratio,
+    // `factor` times as large) reduced `factor` times, each block of factor by factor device pixels averaged
+    // into one (render/reduce.h).
+    virtual void reduceFrom(const Surface& from, const Rect& area, int32_t factor) = 0;
     // Text (UTF-8) with its top-left corner at p, on a transparent background, in the program's font; at that
     // font's own size, or pixelSize client pixels high when that is given.
     virtual void text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize = 0) = 0;

@@ -18,6 +18,19 @@ Session::Session(SessionHost& host, const SessionSettings& settings, Art art)
 
 Session::~Session() = default;
 
+int32_t miniatureFactor(int32_t width, int32_t height)
+{
+    const auto timesToReach = [](int32_t side, int32_t least) {
+        return side >= least ? 1 : (least + std::max(side, 1) - 1) / std::max(side, 1);
+    };
+    return std::max(timesToReach(width, kMiniatureLeastWidth), timesToReach(height, kMiniatureLeastHeight));
+}
+
+Rect Session::shownClient() const
+{
+    return {0, 0, world_.client.right / reduction_, world_.client.bottom / reduction_};
+}
+
 // The screen of the client rectangle. A window larger than the saver draws on (the headless runner's largest
 // side, in client pixels or device pixels), or whose picture does not fit in memory, ends the saver with one
 // line: it is never left black.
@@ -35,8 +48,10 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
             return false;
         }
     screen_ = host_.makeScreen(world_.client, pixelRatio);
-    if (!screen_ || isEmptyRect(screen_->area())) {
+    shown_ = reduction_ > 1 ? host_.makeScreen(shownClient(), pixelRatio) : nullptr;
+    if (!screen_ || isEmptyRect(screen_->area()) || (reduction_ > 1 && (!shown_ || isEmptyRect(shown_->area())))) {
         screen_.reset();
+        shown_.reset();
         fail("not enough memory for the picture of a " + std::to_string(int64_t(deviceWidth)) + "x" +
              std::to_string(int64_t(deviceHeight)) + " window");
         return false;
@@ -46,7 +61,10 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
 
 bool Session::create(int32_t width, int32_t height, double pixelRatio)
 {
-    world_.client = {0, 0, std::max(width, 1), std::max(height, 1)};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    reduction_ = settings_.miniature ? miniatureFactor(width, height) : 1;
+    world_.client = {0, 0, width * reduction_, height * reduction_};
     if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
         return false;
     if (!startRoute(world_)) {
@@ -97,14 +115,16 @@ void Session::resize(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
+    const int32_t reduction = settings_.miniature ? miniatureFactor(width, height) : 1;
     if (failed_ ||
-        (screen_ && width == world_.client.right && height == world_.client.bottom &&
+        (screen_ && width * reduction == world_.client.right && height * reduction == world_.client.bottom &&
          pixelRatio == screen_->pixelRatio()))
         return;
     turn_.abandon();
     host_.stopTimer(SessionTimer::Frame);
-    world_.client = {0, 0, width, height};
-    if (!makeScreen(width, height, pixelRatio))
+    reduction_ = reduction;
+    world_.client = {0, 0, width * reduction, height * reduction};
+    if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
         return;
     // The route restarts on the new size, with nothing left pending from the turn before.
     if (restartRouteAfresh(world_) && settings_.trace)
@@ -155,20 +175,48 @@ bool Session::paintFull()
     if (!screen_ || !world_.holds)
         return false;
     ::paintFull(world_, *screen_, art_);
-    showFrameRate({world_.client});
+    if (reduction_ > 1)
+        shown_->reduceFrom(*screen_, shownClient(), reduction_);
+    showFrameRate({shownClient()});
     return true;
 }
 
+// The rectangles of the window that show these changed rectangles of a miniature's screen, reduced into them.
+std::vector<Rect> Session::reduceChanged(const std::vector<Rect>& changed)
+{
+    std::vector<Rect> shown;
+    for (const Rect& r : changed) {
+        const Rect area =
+            intersectRects({r.left / reduction_, r.top / reduction_, (r.right + reduction_ - 1) / reduction_,
+                            (r.bottom + reduction_ - 1) / reduction_},
+                           shownClient());
+        if (isEmptyRect(area))
+            continue;
+        shown_->reduceFrom(*screen_, area, reduction_);
+        shown.push_back(area);
+    }
+    return shown;
+}
+
+// What changed on the screen, shown: for a miniature, reduced first, in the window's pixels.
+void Session::present(const std::vector<Rect>& changed)
+{
+    const std::vector<Rect> shown = reduction_ > 1 ? reduceChanged(changed) : changed;
+    showFrameRate(shown);
+    host_.show(shown);
+}
+
 // A new picture was drawn: it counts as a frame, and the display is drawn again where the picture covered it.
-void Session::showFrameRate(const std::vector<Rect>& changed)
+// It is drawn over what the window shows, at the window's own size, also on a miniature.
+void Session::showFrameRate(const std::vector<Rect>& shown)
 {
     if (!frameRate_)
         return;
     frameRate_->countFrame();
-    const Rect area = frameRateArea(world_.client);
-    for (const Rect& r : changed)
+    const Rect area = frameRateArea(shownClient());
+    for (const Rect& r : shown)
         if (!isEmptyRect(intersectRects(r, area))) {
-            drawFrameRate(*screen_, world_.client, lastRate_);
+            drawFrameRate(shownSurface(), shownClient(), lastRate_);
             return;
         }
 }
@@ -178,8 +226,8 @@ void Session::updateFrameRate()
     lastRate_ = frameRate_->read();
     if (!screen_)
         return;
-    drawFrameRate(*screen_, world_.client, lastRate_);
-    host_.show({frameRateArea(world_.client)});
+    drawFrameRate(shownSurface(), shownClient(), lastRate_);
+    host_.show({frameRateArea(shownClient())});
 }
 
 // A tick that finds the last turn still animating is dropped: ticks never pile up.
@@ -202,8 +250,7 @@ void Session::nextFrame()
     }
     std::vector<Rect> changed;
     turn_.drawNextFrame(world_, art_, *screen_, changed);
-    showFrameRate(changed);
-    host_.show(changed);
+    present(changed);
     if (!turn_.allFramesDrawn())
         return;
     host_.stopTimer(SessionTimer::Frame);

@@ -61,7 +61,17 @@ struct SessionSettings {
     TraceWriter* trace = nullptr;
     // The frame rate and CPU load shown over the picture, updated every second.
     bool showFrameRate = false;
+    // A preview: a window smaller than 640 by 480 shows the climb as on a screen k times its size (k the
+    // smallest whole number that makes that screen at least 640 by 480), reduced k times (miniatureFactor).
+    bool miniature = false;
 };
+
+inline constexpr int32_t kMiniatureLeastWidth = 640;
+inline constexpr int32_t kMiniatureLeastHeight = 480;
+
+// How many times larger than a window of width by height the screen of a miniature is: 1 for a window at least
+// 640 by 480.
+int32_t miniatureFactor(int32_t width, int32_t height);
 
 class Session {
 public:
@@ -84,14 +94,22 @@ public:
     // Window destruction: the route ends and the timers stop.
     void destroy();
 
-    // What the screen shows now, or null before the first route and after a failure.
-    const Surface* screen() const { return screen_.get(); }
+    // What the window shows now, or null before the first route and after a failure: the screen, or for a
+    // miniature its reduced picture.
+    const Surface* screen() const { return reduction_ > 1 ? shown_.get() : screen_.get(); }
+    // The window's client rectangle, in the pixels of screen(); the World's client rectangle is `reduction`
+    // times as large.
+    Rect shownClient() const;
+    int32_t reduction() const { return reduction_; }
     const World& world() const { return world_; }
     bool turnRunning() const { return turn_.running(); }
     bool failed() const { return failed_; }
 
 private:
     bool makeScreen(int32_t width, int32_t height, double pixelRatio);
+    std::vector<Rect> reduceChanged(const std::vector<Rect>& changed);
+    void present(const std::vector<Rect>& changed);
+    Surface& shownSurface() { return reduction_ > 1 ? *shown_ : *screen_; }
     bool traceHolds();
     void fail(const std::string& message);
     void tick();
@@ -105,6 +123,9 @@ private:
     World world_;
     Art art_;
     std::unique_ptr<Surface> screen_;
+    // A miniature's picture, the screen reduced, and how many times.
+    std::unique_ptr<Surface> shown_;
+    int32_t reduction_ = 1;
     TurnAnimation turn_;
     int64_t turnNumber_ = 0;
     int32_t pendingWidth_ = 0;

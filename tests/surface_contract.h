@@ -104,6 +104,37 @@ TYPED_TEST_P(SurfaceContract, CopiesOnlyWhatTheSourceHas)
     EXPECT_EQ(Kit::pixel(*part, {221, 115}), 0u);
 }
 
+// A miniature: each block of pixels becomes its rounded average, only inside the area asked for, and the same
+// on every platform.
+TYPED_TEST_P(SurfaceContract, ReducesEachBlockToItsAverage)
+{
+    using Kit = TypeParam;
+    const auto large = Kit::make({0, 0, 60, 45});
+    const auto small = Kit::make({0, 0, 20, 15});
+    large->fillRect({0, 0, 60, 45}, 0x000000);
+    large->fillRect({0, 0, 3, 1}, 0xFFFFFF); // a third of the first block
+    large->fillRect({3, 0, 6, 3}, 0x0000FF); // all of the second: red
+    large->fillRect({57, 42, 60, 45}, 0x00FF00); // the last
+    large->fillRect({6, 0, 9, 3}, 0x102030);
+    large->setPixel({6, 0}, 0x10203F); // 0x3F - 0x30 = 15 over nine pixels: 1.67 rounds to 2
+    small->fillRect({0, 0, 20, 15}, 0xFF00FF);
+    small->reduceFrom(*large, {0, 0, 20, 15}, 3);
+    EXPECT_EQ(Kit::pixel(*small, {0, 0}), 0x555555u); // 255 / 3 = 85
+    EXPECT_EQ(Kit::pixel(*small, {1, 0}), contract::rgbOf(0x0000FF));
+    EXPECT_EQ(Kit::pixel(*small, {2, 0}), contract::rgbOf(0x102032));
+    EXPECT_EQ(Kit::pixel(*small, {19, 14}), contract::rgbOf(0x00FF00));
+    EXPECT_EQ(Kit::pixel(*small, {10, 10}), 0u);
+    // Only the area asked for changes.
+    small->fillRect({0, 0, 20, 15}, 0xFF00FF);
+    small->reduceFrom(*large, {1, 0, 2, 1}, 3);
+    EXPECT_EQ(Kit::pixel(*small, {1, 0}), contract::rgbOf(0x0000FF));
+    EXPECT_EQ(Kit::pixel(*small, {0, 0}), contract::rgbOf(0xFF00FF));
+    EXPECT_EQ(Kit::pixel(*small, {2, 0}), contract::rgbOf(0xFF00FF));
+    // An area past either picture reads and writes nothing outside them.
+    small->reduceFrom(*large, {15, 10, 40, 40}, 3);
+    EXPECT_EQ(Kit::pixel(*small, {19, 14}), contract::rgbOf(0x00FF00));
+}
+
 TYPED_TEST_P(SurfaceContract, AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack)
 {
     using Kit = TypeParam;
@@ -175,6 +206,6 @@ TYPED_TEST_P(SurfaceContract, TheSharedDrawingShowsTheClimberAndTheGaugesInEvery
 
 REGISTER_TYPED_TEST_SUITE_P(SurfaceContract, BoxesExcludeTheirRightAndBottomEdges,
                             NothingIsDrawnOutsideTheClipOrTheSurface, CopiesOnlyWhatTheSourceHas,
-                            AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack,
+                            ReducesEachBlockToItsAverage, AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack,
                             PicturesKeepTheirTransparencyAndCopiesDoNot,
                             TheSharedDrawingShowsTheClimberAndTheGaugesInEveryFrame);

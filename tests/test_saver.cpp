@@ -61,4 +61,37 @@ TEST(SaverFrameRate, DrawnOverThePictureAndUpdatedEverySecond)
     plain.destroy();
 }
 
+// A preview pane's miniature: the box is drawn at the pane's own size over the reduced picture, and every turn's
+// frames leave it whole.
+TEST(SaverFrameRate, StaysWholeOverAMiniature)
+{
+    TestRouteSource source;
+    source.seed = 3;
+    Saver pane({&source, nullptr, true, true});
+    ASSERT_TRUE(pane.create(152, 112, 1.0));
+    const Rect box = frameRateArea({0, 0, 152, 112});
+    int frames = 0;
+    int brokenFrames = 0;
+    QObject::connect(&pane, &Saver::screenChanged, [&](const QRect&) {
+        ++frames;
+        // The box's top row lies above its text: black from end to end.
+        const QImage row = regionOf(pane.screen(), {box.left, box.top, box.right, box.top + 1});
+        for (int x = 0; x < row.width(); ++x)
+            if ((row.pixel(x, 0) & 0xFFFFFF) != 0) {
+                ++brokenFrames;
+                return;
+            }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_GE(frames, 20);
+    EXPECT_EQ(brokenFrames, 0);
+    pane.destroy();
+}
+
 } // namespace

@@ -37,6 +37,7 @@ public:
     void drawPicture(Point, const Picture&) override {}
     void copyPicture(Point, const Picture&, const Rect&) override {}
     void copyFrom(const Surface&, const Rect&, Point) override {}
+    void reduceFrom(const Surface&, const Rect&, int32_t) override {}
     void text(Point, const std::string&, uint32_t, int32_t) override {}
     void setClip(const Rect& r) override { clip_ = intersectRects(r, area_); }
     void clearClip() override { clip_ = area_; }
@@ -97,8 +98,8 @@ struct SessionFixture {
     FakeHost host;
     Session session;
 
-    explicit SessionFixture(int64_t seed = 11, bool frameRate = false)
-        : session(host, {&source, nullptr, frameRate}, Art{})
+    explicit SessionFixture(int64_t seed = 11, bool frameRate = false, bool miniature = false)
+        : session(host, {&source, nullptr, frameRate, miniature}, Art{})
     {
         source.seed = seed;
         host.session = &session;
@@ -236,6 +237,53 @@ TEST(Session, DestroyStopsEverything)
     EXPECT_TRUE(f.host.running.empty());
     EXPECT_FALSE(f.session.turnRunning());
     EXPECT_FALSE(f.session.world().holds);
+}
+
+struct MiniatureCase : NamedRow {
+    int32_t width, height, factor;
+};
+class MiniatureFactorTest : public testing::TestWithParam<MiniatureCase> {};
+
+TEST_P(MiniatureFactorTest, SmallestWholeFactorThatMakesAtLeast640By480)
+{
+    EXPECT_EQ(miniatureFactor(GetParam().width, GetParam().height), GetParam().factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MiniatureFactorTest,
+                         testing::Values(MiniatureCase{"windowsPreviewPane", 152, 112, 5},
+                                         MiniatureCase{"daemonsSettingsPane", 565, 317, 2},
+                                         MiniatureCase{"exactly640By480", 640, 480, 1},
+                                         MiniatureCase{"onePixelNarrower", 639, 480, 2},
+                                         MiniatureCase{"wideButLow", 1920, 200, 3},
+                                         MiniatureCase{"onePixel", 1, 1, 640}, MiniatureCase{"large", 1920, 1080, 1}),
+                         rowName);
+
+// A preview pane simulates a screen five times its size and shows it reduced, in the pane's own pixels; an
+// ordinary window of the same size does not.
+TEST(Session, APreviewPaneShowsAScreenFiveTimesItsSizeReduced)
+{
+    SessionFixture preview(11, true, true);
+    ASSERT_TRUE(preview.session.create(152, 112, 1.0));
+    EXPECT_EQ(preview.session.world().client, (Rect{0, 0, 760, 560}));
+    EXPECT_EQ(preview.session.screen()->area(), (Rect{0, 0, 152, 112}));
+    EXPECT_EQ(preview.session.shownClient(), (Rect{0, 0, 152, 112}));
+    for (int turn = 0; turn < 5; ++turn)
+        preview.host.playTurn();
+    preview.host.fire(SessionTimer::FrameRate);
+    ASSERT_FALSE(preview.host.shown.empty());
+    for (const Rect& r : preview.host.shown)
+        EXPECT_EQ(intersectRects(r, {0, 0, 152, 112}), r) << "shown outside the pane";
+
+    // Resized to a pane of another size: a new factor, a new route on the screen it simulates.
+    preview.session.resize(320, 240, 1.0);
+    EXPECT_EQ(preview.session.world().client, (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(preview.session.screen()->area(), (Rect{0, 0, 320, 240}));
+    preview.session.resize(800, 600, 1.0);
+    EXPECT_EQ(preview.session.world().client, (Rect{0, 0, 800, 600}));
+
+    SessionFixture window;
+    ASSERT_TRUE(window.session.create(152, 112, 1.0));
+    EXPECT_EQ(window.session.world().client, (Rect{0, 0, 152, 112}));
 }
 
 } // namespace

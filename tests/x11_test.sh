@@ -239,6 +239,19 @@ test_embedded() {
   expect_gone "embedded 32-bit after its window was destroyed"
   expect_quiet "embedded 32-bit"
 
+  # A preview pane of Windows' size shows the climb as on a screen five times larger, reduced: the whole wall,
+  # with small climbers (at full size the torsos alone would cover over 2000 pixels).
+  open_probe_window mini 152 112
+  start --window-id "${window_of[mini]}" --seed 3 --trace "$work/mini.jsonl"
+  wait_until "$limit" scene_covers "${window_of[mini]}" || fail "miniature: no rock wall: $(look "${window_of[mini]}")"
+  local torso
+  torso=$(field yellow "$(look "${window_of[mini]}" 0 56 152 56)")
+  [ "$torso" -ge 20 ] && [ "$torso" -le 400 ] || fail "miniature: $torso yellow pixels at the bottom"
+  grep -q '"event":"route","route":1,"seed":3,"width":760,"height":560,' "$work/mini.jsonl" ||
+    fail "miniature: the route is not on a screen five times the pane: $(head -c 120 "$work/mini.jsonl")"
+  probe_command mini destroy
+  expect_gone "miniature after its window was destroyed"
+
   # An input-only window has no pixels.
   open_probe_window glass 320 240 inputonly
   expect_refused 1 --window-id "${window_of[glass]}" --settings "$work/none.conf"

@@ -1,5 +1,7 @@
 #include "platform/linux/qtsurface.h"
 
+#include "render/reduce.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -183,6 +185,20 @@ void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destina
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, from.image_, sourcePixels);
     painter_->restore();
+}
+
+void QtSurface::reduceFrom(const Surface& other, const Rect& area, int32_t factor)
+{
+    const QtSurface& from = static_cast<const QtSurface&>(other);
+    const ReducedPart part = reducedPart(area.left, area.top, area.right, area.bottom, pixelRatio_, factor,
+                                         image_.width(), image_.height(), from.image_.width(), from.image_.height());
+    if (part.width == 0)
+        return;
+    const auto rowPixels = [](const QImage& image) { return size_t(image.bytesPerLine()) / 4; };
+    const uint32_t* source = reinterpret_cast<const uint32_t*>(from.image_.constScanLine(part.top * factor));
+    uint32_t* target = reinterpret_cast<uint32_t*>(image_.scanLine(part.top));
+    averageBlocks({source + size_t(part.left) * size_t(factor), rowPixels(from.image_)},
+                  {target + part.left, rowPixels(image_)}, part.width, part.height, factor);
 }
 
 void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)

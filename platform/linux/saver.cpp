@@ -56,7 +56,7 @@ void Saver::show(const std::vector<Rect>& areas)
 void Saver::repaintAll()
 {
     if (session_.paintFull())
-        emit screenChanged(qrectOf(session_.world().client));
+        emit screenChanged(qrectOf(session_.shownClient()));
 }
 
 void Saver::end(int status)

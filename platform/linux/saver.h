@@ -28,7 +28,7 @@ public:
 
     // What the screen shows now, device pixels; a null image before the first route.
     const QImage& screen() const;
-    Rect client() const { return session_.world().client; }
+    Rect client() const { return session_.shownClient(); }
     const World& world() const { return session_.world(); }
     bool turnRunning() const { return session_.turnRunning(); }
 

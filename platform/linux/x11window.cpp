@@ -351,11 +351,12 @@ int32_t monitorOfWindow(xcb_connection_t* connection, xcb_window_t window, QSize
     return std::max(wallAt(layoutWalls(screenDeviceRectangles()).walls, centre), 0);
 }
 
-// The saver over the whole window, as another program's window or the daemon's shows it.
-int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, int32_t monitor)
+// The saver over the whole window, as another program's window (a preview: a miniature when it is small) or
+// the daemon's shows it.
+int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, int32_t monitor, bool miniature)
 {
     StoreRouteSource source(options, monitor);
-    Saver saver({&source, trace, options.showFrameRate});
+    Saver saver({&source, trace, options.showFrameRate, miniature});
     target.showWhole(saver);
     const QSize client = target.clientSizeOf(target.size());
     if (!saver.create(client.width(), client.height(), target.pixelRatio()))
@@ -486,9 +487,10 @@ int runInX11Window(const Options& options, TraceWriter* trace, uint32_t windowId
     case X11Target::DaemonWindow:
         // The daemon starts one saver for each monitor's window in the same second: without a seed of the user's
         // own, each takes its monitor's routes, so that the monitors differ.
-        return runWhole(window, options, trace, options.seed < 0 ? monitorOfWindow(connection, windowId, size) : 0);
+        return runWhole(window, options, trace, options.seed < 0 ? monitorOfWindow(connection, windowId, size) : 0,
+                        false);
     case X11Target::WholeWindow:
         break;
     }
-    return runWhole(window, options, trace, 0);
+    return runWhole(window, options, trace, 0, true);
 }

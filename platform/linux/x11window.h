@@ -17,7 +17,8 @@ uint32_t rootWindowOfDisplay();
 
 // How a saver shows in the window.
 enum class X11Target {
-    // One wall over the whole window, following its size: a settings preview's window.
+    // One wall over the whole window, following its size: a settings preview's window, where a window smaller
+    // than 640 by 480 shows a miniature (runner/session.h).
     WholeWindow,
     // The same in the window XScreenSaver's daemon made for one monitor (XSCREENSAVER_WINDOW).
     DaemonWindow,

@@ -1,5 +1,7 @@
 #include "platform/win32/gdisurface.h"
 
+#include "render/reduce.h"
+
 #include <cstring>
 #include <vector>
 
@@ -270,6 +272,25 @@ void GdiSurface::copyFrom(const Surface& other, const Rect& source, Point destin
         return;
     BitBlt(dc_, destination.x + part.left - source.left, destination.y + part.top - source.top, part.right - part.left,
            part.bottom - part.top, from.dc_, part.left, part.top, SRCCOPY);
+}
+
+void GdiSurface::reduceFrom(const Surface& other, const Rect& area, int32_t factor)
+{
+    const GdiSurface& from = static_cast<const GdiSurface&>(other);
+    if (!valid() || !from.valid())
+        return;
+    const int32_t width = area_.right - area_.left, height = area_.bottom - area_.top;
+    const int32_t fromWidth = from.area_.right - from.area_.left, fromHeight = from.area_.bottom - from.area_.top;
+    const ReducedPart part =
+        reducedPart(area.left, area.top, area.right, area.bottom, 1.0, factor, width, height, fromWidth, fromHeight);
+    if (part.width == 0)
+        return;
+    // GDI may still hold drawing for either bitmap.
+    GdiFlush();
+    averageBlocks(
+        {from.bits_ + size_t(part.top) * size_t(factor) * size_t(fromWidth) + size_t(part.left) * size_t(factor),
+         size_t(fromWidth)},
+        {bits_ + size_t(part.top) * size_t(width) + size_t(part.left), size_t(width)}, part.width, part.height, factor);
 }
 
 void GdiSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)

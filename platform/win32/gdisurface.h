@@ -63,6 +63,7 @@ public:
     void drawPicture(Point topLeft, const Picture& picture) override;
     void copyPicture(Point topLeft, const Picture& picture, const Rect& source) override;
     void copyFrom(const Surface& from, const Rect& source, Point destination) override;
+    void reduceFrom(const Surface& from, const Rect& area, int32_t factor) override;
     void text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize = 0) override;
     void setClip(const Rect& r) override;
     void clearClip() override;

@@ -102,7 +102,7 @@ LRESULT paintEverything(HDC dc)
 {
     if (!running->session.paintFull())
         return 0;
-    running->showOn(dc, running->session.world().client);
+    running->showOn(dc, running->session.shownClient());
     return 1;
 }
 
@@ -213,7 +213,8 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
     hMainInstance = instance;
     fChildPreview = kind == SaverWindowKind::Preview;
     RegistryRouteSource routeSource(-1);
-    WindowHost state({&routeSource, nullptr, false});
+    // The preview pane is small: it shows the climb as on a screen, reduced.
+    WindowHost state({&routeSource, nullptr, false, kind == SaverWindowKind::Preview});
     running = &state;
 
     WNDCLASSW windowClass = {};

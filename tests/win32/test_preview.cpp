@@ -50,7 +50,15 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
+// The host window's size, and how many pixels of torso its miniature shows at most: the climber as on a screen
+// at least 640 by 480, reduced (at full size the torso alone would cover more).
+struct PaneCase {
+    int32_t width, height;
+    int32_t mostTorso;
+};
+class Preview : public testing::TestWithParam<PaneCase> {};
+
+TEST_P(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
 {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = hostProc;
@@ -58,16 +66,22 @@ TEST(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = L"PreviewTestHost";
     RegisterClassW(&windowClass);
-    HWND host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                nullptr, windowClass.hInstance, nullptr);
+    const auto [width, height, mostTorso] = GetParam();
+    seen = {};
+    HWND host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_TRUE(host);
     // Three turns, then the host closes, which ends the preview.
     SetTimer(host, 1, 3000, nullptr);
     EXPECT_EQ(runSaverWindow(windowClass.hInstance, SaverWindowKind::Preview, host), 0);
     EXPECT_FALSE(IsWindow(host));
-    EXPECT_EQ(seen.childWidth, 320);
-    EXPECT_GT(seen.rock, 320 * 240 / 2);
-    EXPECT_GT(seen.torso, 30);
+    EXPECT_EQ(seen.childWidth, width);
+    EXPECT_GT(seen.rock, width * height / 2);
+    EXPECT_GT(seen.torso, 4);
+    EXPECT_LT(seen.torso, mostTorso);
 }
+
+// Windows' own preview pane, and a larger one.
+INSTANTIATE_TEST_SUITE_P(Panes, Preview, testing::Values(PaneCase{152, 112, 400}, PaneCase{320, 240, 1500}));
 
 } // namespace
