@@ -126,14 +126,12 @@ int runConfigure(HINSTANCE instance, uintptr_t ownerNumber)
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1 : 0;
 }
 
+// What the saver has to say (a monitor that stays black, why it could not start) goes to the console it was
+// started from, if any.
 int runSaver(HINSTANCE instance, SaverWindowKind kind, HWND parent)
 {
-    const int status = runSaverWindow(instance, kind, parent);
-    if (status != 0) {
-        useParentConsole();
-        std::fprintf(stderr, "vellomar: the saver window or its first wall could not be made\n");
-    }
-    return status;
+    useParentConsole();
+    return runSaverWindow(instance, kind, parent);
 }
 
 } // namespace
