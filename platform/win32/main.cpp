@@ -5,7 +5,8 @@
 //   [x] runner/fileops.h on the C runtime (platform/win32/fileops.cpp): files, standard streams, Ctrl+C,
 //       processor time
 //   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
-//       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc
+//       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc; full screen, a wall on each
+//       monitor in one window over the virtual screen, following monitors plugged and unplugged
 //   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
 //   [x] the route source over the registry (platform/win32/registry.h)
