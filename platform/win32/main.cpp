@@ -5,7 +5,8 @@
 //   [x] runner/fileops.h on the C runtime (platform/win32/fileops.cpp): files, standard streams, Ctrl+C,
 //       processor time
 //   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
-//       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc
+//       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc; full screen, a wall on each
+//       monitor in one window over the virtual screen, following monitors plugged and unplugged
 //   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
 //   [x] the route source over the registry (platform/win32/registry.h)
@@ -126,14 +127,12 @@ int runConfigure(HINSTANCE instance, uintptr_t ownerNumber)
     return DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VELLOMAR_CONFIGURE), owner, configureDialog, 0) < 0 ? 1 : 0;
 }
 
+// What the saver has to say (a monitor that stays black, why it could not start) goes to the console it was
+// started from, if any.
 int runSaver(HINSTANCE instance, SaverWindowKind kind, HWND parent)
 {
-    const int status = runSaverWindow(instance, kind, parent);
-    if (status != 0) {
-        useParentConsole();
-        std::fprintf(stderr, "vellomar: the saver window or its first wall could not be made\n");
-    }
-    return status;
+    useParentConsole();
+    return runSaverWindow(instance, kind, parent);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "platform/win32/gdisurface.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/walls.h"
 #include "runner/inputrule.h"
+#include "runner/message.h"
 #include "runner/session.h"
 
 #include <scrnsave.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -19,68 +22,135 @@ WINBOOL fChildPreview = FALSE;
 
 namespace {
 
-// Timer identifiers: the turn timer is the framework's timer 1, as the saver has always used it.
-UINT_PTR timerId(SessionTimer which)
-{
-    switch (which) {
-    case SessionTimer::Turn:
-        return 1;
-    case SessionTimer::Frame:
-        return 2;
-    case SessionTimer::Settle:
-        return 3;
-    case SessionTimer::FrameRate:
-        return 4;
-    }
-    return 1;
-}
+// How often the monitors are looked at, besides WM_DISPLAYCHANGE: Wine sends no such message when the X server's
+// monitors change, though it lists the new ones.
+constexpr UINT kMonitorCheckMilliseconds = 500;
+// A change of the monitors is laid out once they have kept still this long, not on each step of it.
+constexpr UINT kMonitorSettleMilliseconds = 250;
 
-// The session hosted on the saver window: Win32 timers, a GDI screen shown with BitBlt, a full repaint through
-// the background erase.
-class WindowHost final : public SessionHost {
+struct SaverState;
+
+// One wall's session, hosted in a part of the saver window: Win32 timers of its own slot, a GDI screen shown
+// with BitBlt at the wall's place, a full repaint of its part through the background erase.
+class WallHost final : public SessionHost {
 public:
-    explicit WindowHost(const SessionSettings& settings) : session(*this, settings, loadArt()) {}
+    WallHost(SaverState& saver, Rect wallArea, int32_t wallSlot, int32_t number, const Art& art);
 
-    HWND window = nullptr;
-    int status = 0;
+    // Where the wall is, in the coordinates its monitors are given in.
+    Rect area;
+    const int32_t slot;
+    RegistryRouteSource routeSource;
     Session session;
-    InputRule rule;
 
-    // Copies part of the screen to a device context of the window. Every screen of the session is one that
-    // makeScreen made: a GdiSurface.
-    void showOn(HDC dc, const Rect& r) const
-    {
-        if (const auto* screen = static_cast<const GdiSurface*>(session.screen()))
-            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, screen->dc(), r.left, r.top, SRCCOPY);
-    }
+    // The wall's part of the window, in client coordinates.
+    Rect clientArea() const;
+    // Copies part of the screen (screen pixels) to a device context of the window. Every screen of the session
+    // is one that makeScreen made: a GdiSurface.
+    void showOn(HDC dc, const Rect& r) const;
 
 private:
-    std::unique_ptr<Surface> makeScreen(Rect client, double) override
+    std::unique_ptr<Surface> makeScreen(Rect client, double) override;
+    void startTimer(SessionTimer which, int32_t milliseconds) override;
+    void stopTimer(SessionTimer which) override;
+    void show(const std::vector<Rect>& areas) override;
+    void repaintAll() override;
+    void end(int endStatus) override;
+
+    SaverState& saver_;
+};
+
+// The saver window and its walls: one over the whole of a preview's window, one on each monitor full screen.
+struct SaverState {
+    SaverWindowKind kind = SaverWindowKind::FullScreen;
+    HWND window = nullptr;
+    // Where the window's client area starts, in the walls' coordinates (the virtual screen's, full screen).
+    Point origin;
+    Art art;
+    std::vector<std::unique_ptr<WallHost>> walls;
+    // The monitors last looked at, and the refusals last said, so that a change is noticed and said once.
+    std::vector<Rect> monitorsSeen;
+    std::vector<std::string> refusalsSaid;
+    InputRule rule;
+    int status = 0;
+    // Whether the reason the saver could not start has been said.
+    bool saidWhy = false;
+
+    WallHost* wallInSlot(int32_t slot) const
     {
-        auto made = std::make_unique<GdiSurface>(client);
-        return made->valid() ? std::move(made) : nullptr;
-    }
-    void startTimer(SessionTimer which, int32_t milliseconds) override
-    {
-        SetTimer(window, timerId(which), static_cast<UINT>(milliseconds), nullptr);
-    }
-    void stopTimer(SessionTimer which) override { KillTimer(window, timerId(which)); }
-    void show(const std::vector<Rect>& areas) override
-    {
-        HDC dc = GetDC(window);
-        for (const Rect& r : areas)
-            showOn(dc, r);
-        ReleaseDC(window, dc);
-    }
-    // The whole window is painted anew through WM_ERASEBKGND, as a restart has always done.
-    void repaintAll() override { InvalidateRect(window, nullptr, TRUE); }
-    void end(int endStatus) override
-    {
-        status = endStatus;
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        for (const auto& wall : walls)
+            if (wall->slot == slot)
+                return wall.get();
+        return nullptr;
     }
 };
-WindowHost* running = nullptr;
+SaverState* running = nullptr;
+
+Rect offsetRect(const Rect& r, int32_t dx, int32_t dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+RECT windowsRect(const Rect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+WallHost::WallHost(SaverState& saver, Rect wallArea, int32_t wallSlot, int32_t number, const Art& art)
+    : area(wallArea), slot(wallSlot), routeSource(-1, {}, {}, number),
+      // A preview pane is small: it shows the climb as on a screen, reduced.
+      session(*this, {&routeSource, nullptr, false, saver.kind == SaverWindowKind::Preview}, art), saver_(saver)
+{
+}
+
+Rect WallHost::clientArea() const
+{
+    return offsetRect(area, -saver_.origin.x, -saver_.origin.y);
+}
+
+void WallHost::showOn(HDC dc, const Rect& r) const
+{
+    const Rect client = clientArea();
+    if (const auto* screen = static_cast<const GdiSurface*>(session.screen()))
+        BitBlt(dc, client.left + r.left, client.top + r.top, r.right - r.left, r.bottom - r.top, screen->dc(), r.left,
+               r.top, SRCCOPY);
+}
+
+std::unique_ptr<Surface> WallHost::makeScreen(Rect client, double)
+{
+    auto made = std::make_unique<GdiSurface>(client);
+    return made->valid() ? std::move(made) : nullptr;
+}
+
+void WallHost::startTimer(SessionTimer which, int32_t milliseconds)
+{
+    SetTimer(saver_.window, wallTimerId(slot, which), static_cast<UINT>(milliseconds), nullptr);
+}
+
+void WallHost::stopTimer(SessionTimer which)
+{
+    KillTimer(saver_.window, wallTimerId(slot, which));
+}
+
+void WallHost::show(const std::vector<Rect>& areas)
+{
+    HDC dc = GetDC(saver_.window);
+    for (const Rect& r : areas)
+        showOn(dc, r);
+    ReleaseDC(saver_.window, dc);
+}
+
+// The wall's part of the window is painted anew through WM_ERASEBKGND, as a restart has always done.
+void WallHost::repaintAll()
+{
+    const RECT part = windowsRect(clientArea());
+    InvalidateRect(saver_.window, &part, TRUE);
+}
+
+void WallHost::end(int endStatus)
+{
+    saver_.status = endStatus;
+    PostMessageW(saver_.window, WM_CLOSE, 0, 0);
+}
 
 // What the framework keeps: whether it has decided to close the saver.
 struct Framework {
@@ -88,40 +158,192 @@ struct Framework {
 };
 Framework framework;
 
-// WM_CREATE: the first route on the client rectangle and the turn timer.
-LRESULT createRoute(HWND window)
+BOOL CALLBACK addMonitor(HMONITOR, HDC, LPRECT area, LPARAM list)
 {
-    RECT client = {};
-    GetClientRect(window, &client);
-    running->window = window;
-    return running->session.create(client.right, client.bottom, 1.0) ? 0 : -1;
+    reinterpret_cast<std::vector<Rect>*>(list)->push_back({area->left, area->top, area->right, area->bottom});
+    return TRUE;
 }
 
-// WM_ERASEBKGND: the whole scene with the climber, painted into the screen buffer and shown.
+// The monitors' rectangles, in virtual-screen coordinates.
+std::vector<Rect> monitorsNow()
+{
+    std::vector<Rect> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+Rect virtualScreen()
+{
+    const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+void invalidate(const Rect& client)
+{
+    const RECT part = windowsRect(client);
+    InvalidateRect(running->window, &part, TRUE);
+}
+
+// A monitor that stays black is said once, not again at every change of the others.
+void sayNewRefusals(const std::vector<std::string>& refusals)
+{
+    for (const std::string& refusal : refusals)
+        if (std::find(running->refusalsSaid.begin(), running->refusalsSaid.end(), refusal) ==
+            running->refusalsSaid.end())
+            reportError(refusal);
+    running->refusalsSaid = refusals;
+}
+
+// False when the wall's first route could not be made: its session has said why and ends the saver.
+bool startWall(const WallPlan::Start& start)
+{
+    auto wall = std::make_unique<WallHost>(*running, start.area, start.slot, start.number, running->art);
+    WallHost& made = *wall;
+    running->walls.push_back(std::move(wall));
+    return made.session.create(start.area.right - start.area.left, start.area.bottom - start.area.top, 1.0);
+}
+
+// The wall's timers stop and its part of the window turns black.
+void endWall(int32_t slot)
+{
+    auto& walls = running->walls;
+    const auto found =
+        std::find_if(walls.begin(), walls.end(), [slot](const auto& wall) { return wall->slot == slot; });
+    (*found)->session.destroy();
+    invalidate((*found)->clientArea());
+    walls.erase(found);
+}
+
+// Moves from the running walls to the wanted ones: those still wanted go on, one monitor's wall is resized.
+bool placeWalls(const std::vector<Rect>& wanted)
+{
+    std::vector<PlacedWall> placed;
+    for (const auto& wall : running->walls)
+        placed.push_back({wall->slot, wall->area});
+    const WallPlan plan = planWalls(placed, wanted);
+    if (plan.resized) {
+        WallHost& wall = *running->walls.front();
+        invalidate(wall.clientArea());
+        wall.area = *plan.resized;
+        wall.session.resize(wall.area.right - wall.area.left, wall.area.bottom - wall.area.top, 1.0);
+    }
+    for (const int32_t slot : plan.ending)
+        endWall(slot);
+    for (const WallPlan::Start& start : plan.starting)
+        if (!startWall(start))
+            return false;
+    return true;
+}
+
+// The first walls full screen, one on each monitor; with none, one line says why.
+bool startOnMonitors()
+{
+    running->monitorsSeen = monitorsNow();
+    const MonitorLayout layout = layoutWalls(running->monitorsSeen);
+    if (layout.walls.empty()) {
+        std::string why = layout.refusals.empty() ? "there is no monitor to draw on" : "no monitor can be drawn on";
+        for (size_t i = 0; i < layout.refusals.size(); ++i)
+            why += (i == 0 ? ": " : "; ") + layout.refusals[i];
+        reportError(why);
+        running->saidWhy = true;
+        return false;
+    }
+    sayNewRefusals(layout.refusals);
+    if (!placeWalls(layout.walls))
+        return false;
+    SetTimer(running->window, kMonitorCheckTimer, kMonitorCheckMilliseconds, nullptr);
+    return true;
+}
+
+// WM_CREATE: the first walls with their turn timers: one over a preview's window, one on each monitor full
+// screen.
+LRESULT createWalls(HWND window)
+{
+    running->window = window;
+    RECT placed = {};
+    GetWindowRect(window, &placed);
+    RECT client = {};
+    GetClientRect(window, &client);
+    if (running->kind == SaverWindowKind::Preview)
+        return placeWalls({{0, 0, client.right, client.bottom}}) ? 0 : -1;
+    running->origin = {placed.left, placed.top};
+    return startOnMonitors() ? 0 : -1;
+}
+
+// The monitor timer: a change of the monitors is laid out once they have kept still a moment.
+void checkMonitors()
+{
+    if (monitorsNow() == running->monitorsSeen)
+        return;
+    // The system may have moved the pointer off a monitor that went.
+    running->rule.monitorsChanged();
+    SetTimer(running->window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
+}
+
+// The monitors have changed and kept still: the window covers the virtual screen again and the walls follow
+// the monitors.
+void followMonitors()
+{
+    KillTimer(running->window, kMonitorSettleTimer);
+    const Rect screen = virtualScreen();
+    RECT placed = {};
+    GetWindowRect(running->window, &placed);
+    if (Rect{placed.left, placed.top, placed.right, placed.bottom} != screen) {
+        running->origin = {screen.left, screen.top};
+        SetWindowPos(running->window, nullptr, screen.left, screen.top, screen.right - screen.left,
+                     screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    running->monitorsSeen = monitorsNow();
+    const MonitorLayout layout = layoutWalls(running->monitorsSeen);
+    sayNewRefusals(layout.refusals);
+    // A wall whose first route cannot be made has ended the saver.
+    placeWalls(layout.walls);
+}
+
+// WM_ERASEBKGND: each wall's whole scene with its climber, painted into its screen buffer and shown, and black
+// where no wall is.
 LRESULT paintEverything(HDC dc)
 {
-    if (!running->session.paintFull())
-        return 0;
-    running->showOn(dc, running->session.shownClient());
+    RECT box = {};
+    GetClipBox(dc, &box);
+    const Rect update = {box.left, box.top, box.right, box.bottom};
+    const int saved = SaveDC(dc);
+    for (const auto& wall : running->walls) {
+        const Rect part = wall->clientArea();
+        if (isEmptyRect(intersectRects(part, update)) || !wall->session.paintFull())
+            continue;
+        wall->showOn(dc, wall->session.shownClient());
+        ExcludeClipRect(dc, part.left, part.top, part.right, part.bottom);
+    }
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RestoreDC(dc, saved);
     return 1;
 }
 
-// WM_TIMER: the session's timers, by their identifiers.
+// WM_TIMER: the walls' timers by their identifiers, and the monitors'.
 void timerTick(UINT_PTR timer)
 {
-    for (const SessionTimer which :
-         {SessionTimer::Turn, SessionTimer::Frame, SessionTimer::Settle, SessionTimer::FrameRate})
-        if (timer == timerId(which)) {
-            if (which == SessionTimer::Settle)
-                KillTimer(running->window, timer);
-            running->session.timerFired(which);
-            return;
-        }
-    // A timer message with any other identifier starts a turn all the same.
-    running->session.timerFired(SessionTimer::Turn);
+    if (timer == kMonitorCheckTimer)
+        return checkMonitors();
+    if (timer == kMonitorSettleTimer)
+        return followMonitors();
+    const std::optional<WallTimer> wallTimer = wallTimerOf(timer);
+    if (!wallTimer) {
+        // A timer message with any other identifier starts the first wall's turn all the same.
+        if (WallHost* first = running->wallInSlot(0))
+            first->session.timerFired(SessionTimer::Turn);
+        return;
+    }
+    // A wall that has ended may leave one timer message behind.
+    WallHost* wall = running->wallInSlot(wallTimer->slot);
+    if (!wall)
+        return;
+    if (wallTimer->which == SessionTimer::Settle)
+        KillTimer(running->window, timer);
+    wall->session.timerFired(wallTimer->which);
 }
 
-// Input as the session's rule sees it; a message that is not input is none.
+// Input as the saver's one rule sees it, the pointer in screen coordinates; a message that is not input is none.
 bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -137,8 +359,8 @@ bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEHWHEEL:
         return running->rule.endsTheSaver({InputKind::Wheel});
     case WM_MOUSEMOVE:
-        return running->rule.endsTheSaver(
-            {InputKind::PointerAt, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return running->rule.endsTheSaver({InputKind::PointerAt, running->origin.x + static_cast<short>(LOWORD(lParam)),
+                                           running->origin.y + static_cast<short>(HIWORD(lParam))});
     case WM_ACTIVATEAPP:
         return running->rule.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
     default:
@@ -169,9 +391,16 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_CREATE:
-        return createRoute(window);
+        return createWalls(window);
     case WM_DESTROY:
-        running->session.destroy();
+        KillTimer(window, kMonitorCheckTimer);
+        KillTimer(window, kMonitorSettleTimer);
+        for (const auto& wall : running->walls)
+            wall->session.destroy();
+        return 0;
+    case WM_DISPLAYCHANGE:
+        if (running->kind == SaverWindowKind::FullScreen)
+            SetTimer(window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
         return 0;
     case WM_ERASEBKGND:
         return paintEverything(reinterpret_cast<HDC>(wParam));
@@ -212,9 +441,9 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
 {
     hMainInstance = instance;
     fChildPreview = kind == SaverWindowKind::Preview;
-    RegistryRouteSource routeSource(-1);
-    // The preview pane is small: it shows the climb as on a screen, reduced.
-    WindowHost state({&routeSource, nullptr, false, kind == SaverWindowKind::Preview});
+    SaverState state;
+    state.kind = kind;
+    state.art = loadArt();
     running = &state;
 
     WNDCLASSW windowClass = {};
@@ -239,6 +468,8 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
                                  nullptr, instance, nullptr);
     }
     if (!window) {
+        if (!state.saidWhy)
+            reportError("the saver window or its first wall could not be made");
         running = nullptr;
         return 1;
     }
@@ -251,5 +482,7 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
         DispatchMessageW(&message);
     }
     running = nullptr;
+    if (state.status != 0)
+        reportError("the saver window or its first wall could not be made");
     return state.status;
 }

@@ -7,6 +7,8 @@
 # dialog and the registry).
 # installer: the setup program, installed silently with and without making Vellomar the current saver, over an
 # earlier version, interactively with the keyboard, and uninstalled.
+# monitors: the full-screen saver on a real X server's monitors of different sizes, unplugged and plugged back;
+# skips with status 77 where Xorg cannot run.
 set -u
 group=$1
 build=$2
@@ -497,6 +499,142 @@ installer)
   uninstall
   check_uninstalled
   [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
+  ;;
+
+monitors)
+  start_xorg
+  # A prefix of the group's own, linked to the shared one: Wine keeps the monitors it last saw in the registry,
+  # which the other groups' single screen is better off without. The registry files are copied, not linked.
+  cp -al "$WINEPREFIX" "$work/prefix" 2>/dev/null || { rm -rf "$work/prefix" && cp -a "$WINEPREFIX" "$work/prefix"; }
+  for file in system.reg user.reg userdef.reg; do
+    rm -f "$work/prefix/$file"
+    cp "$WINEPREFIX/$file" "$work/prefix/$file"
+  done
+  export WINEPREFIX=$work/prefix
+  keep_wineserver
+  set_registry
+  # Monitors as WxH+X+Y, as the X server is told them.
+  width_of() { local size=${1%%+*}; echo "${size%x*}"; }
+  height_of() { local size=${1%%+*}; echo "${size#*x}"; }
+  left_of() { local place=${1#*+}; echo "${place%+*}"; }
+  top_of() { echo "${1##*+}"; }
+  crop_of() { echo "$(width_of "$1")x$(height_of "$1")+$(left_of "$1")+$(top_of "$1")"; }
+  # The monitors, laid out and read back as the X server lists them.
+  lay_out() {
+    set_monitors "$@" >/dev/null
+    [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = $# ] || fail "the X server did not take the monitors $*"
+  }
+  start_saver() {
+    wine "$program" /s >"$work/saver.out" 2>&1 &
+    saver=$!
+    started+=("$saver")
+  }
+  saver_width() {
+    xwininfo -root -tree 2>/dev/null | grep -m1 '"Vellomar": ("vellomar.scr"' | sed -n 's/.*) *\([0-9]*\)x[0-9]*+.*/\1/p'
+  }
+  # One screenshot, looked at monitor by monitor: rock, with a figure's yellow torso in the bottom third.
+  expect_walls() {
+    local label=$1 monitor rock bottom yellow
+    shift
+    import -window root "$work/walls.png"
+    for monitor in "$@"; do
+      convert "$work/walls.png" -crop "$(crop_of "$monitor")" +repage "$work/monitor.png"
+      rock=$(convert "$work/monitor.png" -colorspace HSL -format '%[fx:mean.g] %[fx:mean.b]' info:)
+      awk -v r="$rock" 'BEGIN { split(r, v, " "); exit !(v[1] < 0.2 && v[2] > 0.25 && v[2] < 0.75) }' ||
+        fail "$label: the monitor $monitor is not grey rock (saturation and lightness $rock)"
+      bottom=$(($(height_of "$monitor") / 3))
+      convert "$work/monitor.png" -gravity south -crop "x$bottom+0+0" +repage "$work/bottom.png"
+      yellow=$(count_colour "$work/bottom.png" '#FFFF00')
+      [ "$yellow" -gt 100 ] || fail "$label: no climber near the bottom of the monitor $monitor ($yellow yellow pixels)"
+    done
+  }
+  # What the screenshot shows of the area (WxH+X+Y) is all black.
+  expect_black() {
+    convert "$work/walls.png" -crop "$2" +repage "$work/strip.png"
+    local pixels=$(($(width_of "$2") * $(height_of "$2")))
+    [ "$(count_colour "$work/strip.png" '#000000')" -eq "$pixels" ] || fail "$1: the area $2 that no monitor shows is not black"
+  }
+  # How many pixels of the monitor differ between two screenshots, per thousand.
+  changed_per_mille() {
+    convert "$1" -crop "$(crop_of "$3")" +repage "$work/before.png"
+    convert "$2" -crop "$(crop_of "$3")" +repage "$work/after.png"
+    local differing
+    differing=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+    echo $((differing * 1000 / ($(width_of "$3") * $(height_of "$3"))))
+  }
+  # A key ends the saver on every monitor (no window manager: the window is given the focus by hand).
+  expect_key_ends() {
+    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 '"Vellomar": ("vellomar.scr"' | awk '{print $1}')"
+    sleep 1
+    xdotool key space
+    wait_until 15000 gone "$saver" || fail "$1: a key did not end the saver"
+    status_of "$saver" || fail "$1: the saver ended with status $? on a key"
+  }
+
+  # Two monitors of different sizes side by side: a wall on each, each with its climber at its own bottom, and
+  # black below the shorter one. The saver is left running on the last pair.
+  pairs=("1280x800+0+0 1024x600+1280+0|1024x200+1280+600" "1920x1080+0+0 1280x1024+1920+0|1280x56+1920+1024")
+  for pair in "${pairs[@]}"; do
+    IFS='|' read -r monitors strip <<<"$pair"
+    read -r -a monitor_list <<<"$monitors"
+    lay_out "${monitor_list[@]}"
+    # The pointer stays on the first monitor, where no change of the monitors moves it.
+    xdotool mousemove 100 100
+    start_saver
+    wait_until 30000 eval '[ -n "$(saver_width)" ]' || fail "$monitors: /s showed no window"
+    sleep 5
+    expect_walls "$monitors" "${monitor_list[@]}"
+    expect_black "$monitors" "$strip"
+    if [ -s "$work/saver.out" ]; then fail "$monitors: the saver said $(cat "$work/saver.out")"; fi
+    [ "$pair" != "${pairs[-1]}" ] && expect_key_ends "$monitors"
+  done
+
+  # The right monitor unplugged and plugged back while the saver runs: the left wall's route goes on, the right
+  # monitor gets a new wall.
+  left=1920x1080+0+0 right=1280x1024+1920+0
+  cp "$work/walls.png" "$work/two.png"
+  lay_out "$left"
+  wait_until 15000 eval '[ "$(saver_width)" = 1920 ]' || fail "the window did not shrink to the one monitor left"
+  sleep 2
+  expect_walls "unplugged" "$left"
+  running "$saver" || fail "unplugging a monitor ended the saver: $(cat "$work/saver.out")"
+  plugged=$(now_ms)
+  lay_out "$left" "$right"
+  centre=400x400+$((1920 + 440))+312
+  shows_rock() {
+    import -window root -crop "$centre" "$work/centre.png"
+    [ "$(count_colour "$work/centre.png" '#000000')" -lt 1000 ]
+  }
+  wait_until 20000 shows_rock || fail "the monitor plugged back got no wall"
+  echo "the monitor plugged back shows its wall after $(($(now_ms) - plugged)) ms"
+  sleep 2
+  expect_walls "plugged back" "$left" "$right"
+  expect_black "plugged back" 1280x56+1920+1024
+  kept=$(changed_per_mille "$work/two.png" "$work/walls.png" "$left")
+  renewed=$(changed_per_mille "$work/two.png" "$work/walls.png" "$right")
+  echo "changed since the monitor went: $kept per mille of the left monitor, $renewed of the right"
+  # A turn redraws the climber, the rope and the gauges; a new route moves every hold and crack.
+  [ "$kept" -lt 50 ] || fail "the left monitor's wall started afresh when the right one came and went ($kept per mille changed)"
+  [ "$renewed" -ge 150 ] || fail "the right monitor plugged back shows its old wall ($renewed per mille changed)"
+  expect_key_ends "two monitors again"
+
+  # A monitor too small to draw on stays black and is said once; with no other, the saver does not start.
+  lay_out 1280x800+0+0 12x12+1280+0
+  xdotool mousemove 100 100
+  start_saver
+  wait_until 30000 eval '[ -n "$(saver_width)" ]' || fail "/s showed no window beside a tiny monitor"
+  sleep 3
+  expect_walls "beside a tiny monitor" 1280x800+0+0
+  expect_black "beside a tiny monitor" 12x12+1280+0
+  [ "$(tr -d '\r' <"$work/saver.out")" = "vellomar: the monitor 12x12 at 1280,0 is too small to draw on: it stays black" ] ||
+    fail "a tiny monitor was said as: $(cat "$work/saver.out")"
+  expect_key_ends "beside a tiny monitor"
+  lay_out 12x12+0+0
+  timeout 60 wine "$program" /s >"$work/saver.out" 2>&1
+  status=$?
+  [ "$status" = 1 ] && [ "$(wc -l <"$work/saver.out")" = 1 ] &&
+    grep -q '^vellomar: no monitor can be drawn on: the monitor 12x12 at 0,0 is too small' "$work/saver.out" ||
+    fail "with only a tiny monitor: status $status, $(cat "$work/saver.out")"
   ;;
 
 *)
