@@ -42,9 +42,12 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
     for (const auto& [what, w, h] :
          {std::tuple{"", double(width), double(height)}, std::tuple{" device", deviceWidth, deviceHeight}})
         if (w > kMaxClientSide || h > kMaxClientSide) {
-            fail("the window is too large to draw in: " + std::to_string(int64_t(w)) + "x" +
-                 std::to_string(int64_t(h)) + what + " pixels, and each side can be at most " +
-                 std::to_string(kMaxClientSide));
+            // A miniature's screen is `reduction` times the window: the window's size is what the user knows.
+            const std::string miniature =
+                reduction_ > 1 ? " (a miniature of a screen " + std::to_string(reduction_) + " times as large)" : "";
+            fail("the window is too large to draw in: " + std::to_string(int64_t(w) / reduction_) + "x" +
+                 std::to_string(int64_t(h) / reduction_) + what + " pixels" + miniature +
+                 ", and each side can be at most " + std::to_string(kMaxClientSide));
             return false;
         }
     screen_ = host_.makeScreen(world_.client, pixelRatio);

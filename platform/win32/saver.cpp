@@ -85,6 +85,9 @@ struct SaverState {
 };
 SaverState* running = nullptr;
 
+// How often a preview looks whether its host window is still there.
+constexpr DWORD kHostCheckMilliseconds = 500;
+
 Rect offsetRect(const Rect& r, int32_t dx, int32_t dy)
 {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
@@ -385,6 +388,43 @@ LRESULT CALLBACK frameworkProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return ScreenSaverProc(window, message, wParam, lParam);
 }
 
+// The process that owns a window, to wait on; null when it cannot be opened.
+HANDLE processOf(HWND window)
+{
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    return id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
+}
+
+// The saver's messages until it quits. A preview also ends when its host goes without a word: the host's process
+// ends (killed, or crashed) or its window is gone, neither of which need send the preview a message.
+void runMessages(HWND host)
+{
+    HANDLE hostProcess = host ? processOf(host) : nullptr;
+    const DWORD waitCount = hostProcess ? 1 : 0;
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjects(waitCount, &hostProcess, FALSE,
+                                                      host ? kHostCheckMilliseconds : INFINITE, QS_ALLINPUT);
+        if ((waitCount && woken == WAIT_OBJECT_0) || (host && !IsWindow(host)))
+            break;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                if (hostProcess)
+                    CloseHandle(hostProcess);
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    // The host is gone: so is the preview, as if its window had been closed.
+    if (hostProcess)
+        CloseHandle(hostProcess);
+    for (const auto& wall : running->walls)
+        wall->session.destroy();
+}
+
 } // namespace
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -476,11 +516,7 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
     hMainWindow = window;
     if (kind == SaverWindowKind::FullScreen)
         SetForegroundWindow(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    runMessages(kind == SaverWindowKind::Preview ? parent : nullptr);
     running = nullptr;
     if (state.status != 0)
         reportError("the saver window or its first wall could not be made");

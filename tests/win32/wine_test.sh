@@ -246,6 +246,18 @@ saver)
   wait_until 30000 gone "$host" || fail "the preview host did not close"
   wait_until 15000 gone "$saver" || fail "the preview did not end with its window"
 
+  # A host that dies without closing its window (killed) takes the preview with it.
+  wine "$build/tests/preview_host.exe" 120 >"$work/host.out" 2>&1 &
+  host=$!
+  started+=("$host")
+  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the second preview host gave no window number"
+  start_saver /p "$(head -n 1 "$work/host.out" | tr -d '\r')"
+  wait_until 30000 grep -q 'child\|no child' "$work/host.out"
+  grep -q '^child ' "$work/host.out" || fail "/p made no window in the second host: $(tail -n 1 "$work/host.out")"
+  pkill -9 -f 'preview_host\.exe 120'
+  wait_until 15000 gone "$saver" || fail "the preview outlived its killed host"
+  status_of "$saver" || fail "the preview of a killed host ended with status $?: $(cat "$work/saver.out")"
+
 
   # /p with no usable window: the saver ends at once, drawing nothing.
   for bad in "/p 12345678" "/p garbage" "/p"; do
