@@ -5,7 +5,8 @@
 #   root        --root on the root window: a wall on each monitor, black where no monitor shows; monitors
 #               unplugged and plugged in while it runs; monitors flickering in and out ten times a second
 #   fullscreen  --fullscreen: a window on each monitor; monitors coming and going; a key on either ends both
-#   overlap     a mirrored pair of monitors: one wall, not two drawn over each other
+#   overlap     a mirrored pair of monitors: one wall, not two drawn over each other; a monitor too small to
+#               draw on stays black
 #   daemon      XScreenSaver's daemon, which starts the saver once for each monitor's window: each shows a wall
 #               of its monitor's size, and the two walls differ
 # Each run has an X server of its own, stopped at the end whatever happens; every wait is generous (20 s).
@@ -172,6 +173,19 @@ test_overlap() {
   wait_until "$limit" wall_on "$(root_window)" 0 0 1280 800 || fail "mirrored: no wall on the root"
   wait_until "$limit" eval '[ "$(turn_records)" -ge 2 ]' || fail "mirrored: no turns"
   [ "$(route_records)" -eq 1 ] || fail "mirrored: $(route_records) routes started"
+  status_of "$pid"
+
+  # A monitor too small to draw on stays black, said once; the other runs.
+  set_monitors 1280x800+0+0 12x12+1280+0 || { fail "xrandr cannot make a 12x12 monitor"; return; }
+  local mode
+  for mode in --root --fullscreen; do
+    start "$mode" --seed 5
+    wait_until "$limit" wall_on "$(root_window)" 0 0 1280 800 || fail "tiny $mode: no wall on the other monitor"
+    black_on "$(root_window)" 1280 0 12 12 || fail "tiny $mode: drawn on the 12x12 monitor"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vellomar: the monitor 12x12 at 1280,0 is too small to draw on' "$work/err" ||
+      fail "tiny $mode: $(cat "$work/err")"
+    status_of "$pid"
+  done
 }
 
 # XScreenSaver's daemon, run as a user runs it, with Vellomar as its one saver; each launch writes a trace of
