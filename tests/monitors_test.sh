@@ -17,6 +17,8 @@ group="$3"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 limit=20000
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
+# Under AddressSanitizer, memory freed is held back to catch late uses; the memory check needs it given back.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
 start() {
   "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
