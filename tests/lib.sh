@@ -56,13 +56,32 @@ leftover_processes() { pgrep -f "^$program( |$)" 2>/dev/null; }
 start_xvfb() {
   Xvfb -displayfd 9 -screen 0 "${2:-1280x800}x$1" -nolisten tcp -noreset "${@:3}" 9>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
+  use_display Xvfb "$work/xvfb.log"
+}
+
+# use_display NAME LOG: once the X server just started has written its display number, DISPLAY names it (and
+# nothing else names a display or a window); the test ends if it does not start.
+use_display() {
   if ! wait_until 20000 grep -q '[0-9]' "$work/display"; then
-    echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"
+    echo "FAIL: $1 did not start: $(tail -n 20 "$2")"
     exit 1
   fi
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
+
+# Starts the program in the background with these arguments (and a settings file of its own); its pid is in
+# $pid, its output in $work/out and $work/err.
+start() {
+  "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
+  pid=$!
+  started+=("$pid")
+}
+
+# look WINDOW [X Y W H]: the probe's pixel summary of a window (or a part of it); field NAME picks one number
+# out of it.
+look() { "$probe" look "$@"; }
+field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 
 # expect_refused STATUS ARGS...: the program ends by itself with that status, nothing on standard output and
 # exactly one line on standard error, which says who speaks.
@@ -126,12 +145,7 @@ CONF
   Xorg -displayfd 9 -config "$work/xorg.conf" -noreset -nolisten tcp -sharevts -novtswitch \
     -logfile "$work/xorg.log" 9>"$work/display" >"$work/xorg.out" 2>&1 &
   xvfb=$!
-  if ! wait_until 20000 grep -q '[0-9]' "$work/display"; then
-    echo "FAIL: Xorg did not start: $(tail -n 20 "$work/xorg.out")"
-    exit 1
-  fi
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
+  use_display Xorg "$work/xorg.out"
 }
 
 # set_monitors WxH+X+Y...: the monitors DUMMY0, DUMMY1, ... on at these sizes and places, every other output

@@ -20,14 +20,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname
 # Under AddressSanitizer, memory freed is held back to catch late uses; the memory check needs it given back.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
-start() {
-  "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
-  pid=$!
-  started+=("$pid")
-}
-
-look() { "$probe" look "$@"; }
-field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 root_window() { xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
 # wall_on WINDOW X Y W H: the rock wall covers that part of the window, with the climbers at its bottom edge
@@ -61,6 +53,8 @@ placed_windows() {
 windows_are() { [ "$(placed_windows | tr '\n' ' ')" = "$* " ]; }
 
 route_records() { grep -c '"event":"route"' "$work/trace"; }
+# A wall started afresh begins again at route 1 (a route topped out and followed by the next is route 2 and on).
+first_routes() { grep -c '"event":"route","route":1,' "$work/trace"; }
 turn_records() { grep -c '"event":"turn"' "$work/trace"; }
 private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
 
@@ -87,21 +81,22 @@ test_root() {
   grep -q '"event":"route","route":1,"seed":11,"width":1920,"height":1080,' "$work/trace" ||
     fail "root: the trace is not the first monitor's: $(head -c 200 "$work/trace")"
 
-  # The second monitor unplugged: the first goes on with its route, with no new wall.
-  local routes turns
-  routes=$(route_records)
+  # The second monitor unplugged: the first goes on with its climb, never started afresh.
+  local turns
   set_monitors 1920x1080+0+0
   sleep 1
   turns=$(turn_records)
   wait_until "$limit" eval '[ "$(turn_records)" -ge $((turns + 2)) ]' || fail "root: the first wall stopped"
-  [ "$(route_records)" -eq "$routes" ] || fail "root: unplugging the second monitor restarted the first's route"
+  [ "$(first_routes)" -eq 1 ] || fail "root: unplugging the second monitor started the first's wall afresh"
   running "$pid" || { fail "root: ended when a monitor was unplugged: $(cat "$work/err")"; return; }
 
   # Plugged in again, at another place: a wall of its own there.
   set_monitors 1920x1080+0+0 1024x768+1920+300
   wait_until "$limit" wall_on "$root" 1920 300 1024 768 || fail "root: no wall on a monitor plugged in: $(look "$root" 1920 300 1024 768)"
   black_on "$root" 1920 0 1024 300 || fail "root: drawn above the plugged-in monitor"
-  [ "$(route_records)" -eq "$routes" ] || fail "root: plugging a monitor in restarted the first's route"
+  [ "$(first_routes)" -eq 1 ] || fail "root: plugging a monitor in started the first's wall afresh"
+  turns=$(turn_records)
+  wait_until "$limit" eval '[ "$(turn_records)" -ge $((turns + 2)) ]' || fail "root: the first wall stopped when a monitor came"
 
   # Monitors that flicker in and out: the saver stays, ends with one wall on each, and its memory comes back.
   local before after

@@ -67,7 +67,6 @@ start() {
 
 # look [X Y W H]: the probe's pixel summary of a screenshot of the output (or of a part of it).
 look() { grim -t ppm "$work/shot.ppm" 2>/dev/null && "$probe" look-ppm "$work/shot.ppm" "$@"; }
-field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 # The scene covers the output (or the part): at least 60 % rock-grey, little black, no row or column black
 # from end to end.
 scene_covers() {

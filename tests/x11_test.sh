@@ -26,17 +26,6 @@ limit=20000
 # Under the sanitizers, leaks inside the system libraries that the toolkit loads on X11 are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
 
-# Starts the program in the background with these arguments; its pid is in $pid, its output in $work/out
-# and $work/err.
-start() {
-  "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
-  pid=$!
-  started+=("$pid")
-}
-
-# look WINDOW [X Y W H]: the probe's pixel summary; field NAME picks one number out of it.
-look() { "$probe" look "$@"; }
-field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 
 # The scene covers the window (or the part of it): at least 60 % rock-grey, little black, and no row or
 # column left black from end to end.

@@ -27,7 +27,6 @@ vellomar_pids() { pgrep -f "^$work/hacks/vellomar( |$)"; }
 vellomar_runs() { [ -n "$(vellomar_pids)" ]; }
 no_vellomar() { [ -z "$(vellomar_pids)" ]; }
 
-field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 # The screen shows the wall (mostly rock-grey) and the climber's yellow torso.
 wall_shows() {
   local stats

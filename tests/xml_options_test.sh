@@ -114,8 +114,6 @@ routes=$(grep -c '"event":"route"' "$work/options.jsonl")
 
 # On an X server, as XScreenSaver runs the lines: the preview inside its pane, the daemon in its window.
 start_xvfb 24
-look() { "$probe" look "$@"; }
-field() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" <<<" $2"; }
 # The frame-rate box: mostly black, some of it text.
 box_shows() {
   local stats
