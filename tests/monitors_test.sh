@@ -58,14 +58,15 @@ first_routes() { grep -c '"event":"route","route":1,' "$work/trace"; }
 turn_records() { grep -c '"event":"turn"' "$work/trace"; }
 private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
 
-# Monitors unplugged and plugged in ten times a second for ten seconds, ending with these two.
+# flicker PAUSE TIMES FIRST SECOND: the second monitor unplugged and plugged in again TIMES times, PAUSE
+# seconds after each change, ending with both.
 flicker() {
   local i
-  for ((i = 0; i < 50; i++)); do
-    set_monitors "$1" >/dev/null 2>&1
-    sleep 0.1
-    set_monitors "$1" "$2" >/dev/null 2>&1
-    sleep 0.1
+  for ((i = 0; i < $2; i++)); do
+    set_monitors "$3" >/dev/null 2>&1
+    sleep "$1"
+    set_monitors "$3" "$4" >/dev/null 2>&1
+    sleep "$1"
   done
 }
 
@@ -98,17 +99,21 @@ test_root() {
   turns=$(turn_records)
   wait_until "$limit" eval '[ "$(turn_records)" -ge $((turns + 2)) ]' || fail "root: the first wall stopped when a monitor came"
 
-  # Monitors that flicker in and out: the saver stays, ends with one wall on each, and its memory comes back.
-  local before after
-  before=$(private_kib "$pid")
-  flicker 1920x1080+0+0 1280x1024+1920+0
+  # Monitors that flicker in and out ten times a second: the saver stays, and ends with one wall on each.
+  flicker 0.1 50 1920x1080+0+0 1280x1024+1920+0
   running "$pid" || { fail "root: ended while monitors flickered: $(cat "$work/err")"; return; }
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after the flicker"
   wall_on "$root" 0 0 1920 1080 || fail "root: no wall on the first monitor after the flicker"
-  after=$(private_kib "$pid")
-  # One 1280x1024 wall is 5 MB of pictures: more than twice that would be walls left behind.
-  [ "$after" -le $((before + 10240)) ] || fail "root: private memory grew from $before KiB to $after KiB"
-  echo "private memory: $before KiB before the flicker, $after KiB after"
+  # Slow enough for each change to be laid out, twice over: a wall left behind each time would add its 5 MB.
+  local first second
+  flicker 0.5 5 1920x1080+0+0 1280x1024+1920+0
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after the changes"
+  first=$(private_kib "$pid")
+  flicker 0.5 5 1920x1080+0+0 1280x1024+1920+0
+  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after more changes"
+  second=$(private_kib "$pid")
+  [ "$second" -le $((first + 4096)) ] || fail "root: private memory grew from $first KiB to $second KiB"
+  echo "private memory after five and after ten monitors unplugged and plugged in: $first KiB, $second KiB"
   [ ! -s "$work/err" ] || fail "root: wrote to standard error: $(head -c 300 "$work/err")"
   kill -TERM "$pid"
   wait_until "$limit" gone "$pid" || fail "root: SIGTERM did not end it"
@@ -133,7 +138,7 @@ test_fullscreen() {
     fail "fullscreen: plugged in again, the windows are $(placed_windows | tr '\n' ' ')"
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "fullscreen: no wall on the monitor plugged in again"
 
-  flicker 1920x1080+0+0 1280x1024+1920+0
+  flicker 0.1 50 1920x1080+0+0 1280x1024+1920+0
   running "$pid" || { fail "fullscreen: ended while monitors flickered: $(cat "$work/err")"; return; }
   wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 ||
     fail "fullscreen: after the flicker, the windows are $(placed_windows | tr '\n' ' ')"
