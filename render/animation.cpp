@@ -2,10 +2,14 @@
 
 #include "body/contacts.h"
 #include "body/pose.h"
+#include "render/bounds.h"
 #include "render/figure.h"
 #include "render/scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -29,14 +33,18 @@ int32_t strainFrame(int32_t strain)
     return std::clamp((strain + 5) / 10, 0, 10);
 }
 
-void drawGauges(Surface& surface, const Art& art, int32_t stamina, int32_t strain)
+// One gauge showing one frame of the strip.
+void drawGauge(Surface& surface, const Art& art, const Rect& gauge, int32_t frame)
 {
-    if (!art.gaugeStrip)
-        return;
-    for (const auto& [gauge, frame] :
-         {std::pair{kStaminaGauge, staminaFrame(stamina)}, std::pair{kStrainGauge, strainFrame(strain)}})
+    if (art.gaugeStrip)
         surface.copyPicture(topLeftOf(gauge), *art.gaugeStrip,
                             {kGaugeWidth * frame, 0, kGaugeWidth * frame + kGaugeWidth, kGaugeHeight});
+}
+
+void drawGauges(Surface& surface, const Art& art, int32_t stamina, int32_t strain)
+{
+    drawGauge(surface, art, kStaminaGauge, staminaFrame(stamina));
+    drawGauge(surface, art, kStrainGauge, strainFrame(strain));
 }
 
 void paintFull(World& world, Surface& screen, const Art& art)
@@ -68,9 +76,17 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
     saved_->copyFrom(*scene_, area_, topLeftOf(area_));
     frame_ = 0;
     strainSum_ = 0;
+    climberBox_ = {};
+    belayerBox_ = figureBox(world, world.belayerPose, FigureRole::Belayer);
+    shownGauges_ = {-1, -1};
+    wholePixels_ = screen.pixelRatio() == std::floor(screen.pixelRatio());
     return true;
 }
 
+// The first frame shows the whole new scene; a later one differs from the one before only where the climber was
+// or is, so only that part is restored, drawn and shown. The scene buffer is left stale elsewhere, and never shown
+// there. At a fractional pixel ratio a part's edges fall between device pixels, where a copy blends: there every
+// frame shows the whole dirty rectangle and both gauges, so that the picture stays as it always was.
 void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen, std::vector<Rect>& changed)
 {
     frame_ += 1;
@@ -80,18 +96,38 @@ void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen,
     const int32_t strain = frameStrain(contacts);
     strainSum_ += strain;
 
-    scene_->copyFrom(*saved_, area_, topLeftOf(area_));
-    drawFigure(*scene_, world, pose, FigureRole::Climber);
-    if (world.seconding == 0)
-        drawFigure(*scene_, world, world.belayerPose, FigureRole::Belayer);
-    drawGauges(*scene_, art, world.stamina, strain);
-    screen.copyFrom(*scene_, area_, topLeftOf(area_));
-    // The dirty rectangle need not cover the gauges.
-    drawGauges(screen, art, world.stamina, strain);
-    if (!isEmptyRect(area_))
-        changed.push_back(area_);
-    changed.push_back(kStaminaGauge);
-    changed.push_back(kStrainGauge);
+    const Rect climber = figureBox(world, pose, FigureRole::Climber);
+    const bool narrow = frame_ > 1 && wholePixels_;
+    const Rect part = narrow ? intersectRects(unionRects(climberBox_, climber), area_) : area_;
+    climberBox_ = climber;
+    if (!isEmptyRect(part)) {
+        if (frame_ > 1)
+            scene_->copyFrom(*saved_, part, topLeftOf(part));
+        drawFigure(*scene_, world, pose, FigureRole::Climber);
+        // The belayer goes over the climber, as ever; where it is out of the part it is already shown.
+        if (world.seconding == 0 && !isEmptyRect(intersectRects(belayerBox_, part)))
+            drawFigure(*scene_, world, world.belayerPose, FigureRole::Belayer);
+        screen.copyFrom(*scene_, part, topLeftOf(part));
+        changed.push_back(part);
+    }
+    showGauges(world, art, screen, strain, part, changed);
+}
+
+// A gauge is drawn on the screen when its frame changes or the scene just covered it; the dirty rectangle need
+// not cover the gauges.
+void TurnAnimation::showGauges(const World& world, const Art& art, Surface& screen, int32_t strain, const Rect& part,
+                               std::vector<Rect>& changed)
+{
+    const std::array<std::pair<Rect, int32_t>, 2> gauges = {std::pair{kStaminaGauge, staminaFrame(world.stamina)},
+                                                            std::pair{kStrainGauge, strainFrame(strain)}};
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        const auto& [gauge, frame] = gauges[i];
+        if (wholePixels_ && frame == shownGauges_[i] && isEmptyRect(intersectRects(gauge, part)))
+            continue;
+        drawGauge(screen, art, gauge, frame);
+        shownGauges_[i] = frame;
+        changed.push_back(gauge);
+    }
 }
 
 TurnResult TurnAnimation::finish(World& world)

@@ -6,6 +6,7 @@
 #include "render/art.h"
 #include "render/surface.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,18 @@ public:
     const TurnMove& move() const { return move_; }
 
 private:
+    void showGauges(const World& world, const Art& art, Surface& screen, int32_t strain, const Rect& part,
+                    std::vector<Rect>& changed);
+
     TurnMove move_;
     Rect area_;
+    // What the climber covered in the last frame, what the belayer covers all turn, and the gauge frames the
+    // screen shows (-1 before the first frame).
+    Rect climberBox_;
+    Rect belayerBox_;
+    std::array<int32_t, 2> shownGauges_ = {-1, -1};
+    // Whether client rectangles are whole device pixels, so that a part of the screen can be shown alone.
+    bool wholePixels_ = true;
     int32_t frame_ = 0;
     int32_t strainSum_ = 0;
     std::unique_ptr<Surface> scene_;

@@ -1,6 +1,7 @@
 #include "render/figure.h"
 
 #include "maths/crmath.h"
+#include "render/bounds.h"
 
 #include <cmath>
 
@@ -144,4 +145,11 @@ void drawFigure(Surface& s, const World& world, const Pose& p, FigureRole role)
 
     s.selectBrush(previousBrush);
     s.selectPen(previousPen);
+}
+
+Rect figureBox(const World& world, const Pose& pose, FigureRole role)
+{
+    BoundsSurface bounds;
+    drawFigure(bounds, world, pose, role);
+    return bounds.box();
 }

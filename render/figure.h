@@ -9,6 +9,10 @@ enum class FigureRole { Climber, Belayer };
 // The whole figure.
 void drawFigure(Surface& surface, const World& world, const Pose& pose, FigureRole role);
 
+// Every pixel the whole figure could touch, on any surface: the box of its shapes and rope, grown by the pen
+// and a pixel of anti-aliasing.
+Rect figureBox(const World& world, const Pose& pose, FigureRole role);
+
 // A tapered piece from a (half-width halfA) to b (half-width halfB), with the current brush and pen.
 void drawLimbSegment(Surface& surface, Point a, int32_t halfA, Point b, int32_t halfB);
 

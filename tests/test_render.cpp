@@ -5,6 +5,7 @@
 #include "body/contacts.h"
 #include "body/pose.h"
 #include "render/animation.h"
+#include "render/bounds.h"
 #include "render/figure.h"
 #include "render/fps.h"
 #include "platform/linux/qtsurface.h"
@@ -396,6 +397,109 @@ TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
         if (animation.finish(route.world).outcome == Outcome::Restart)
             paintFull(route.world, route.screen, route.art);
     }
+}
+
+// What a frame shows: the screen as it was before the turn, with the part of the turn's dirty rectangle on the
+// screen painted afresh in a buffer of its own (the scene, this frame's climber and the belayer over it), and the
+// gauges.
+void paintWholeFrame(World& world, const Art& art, const QtSurface& before, QtSurface& expected, const Pose& climber,
+                     int32_t strain)
+{
+    const Rect area = intersectRects(world.dirtyRect, world.client);
+    const std::unique_ptr<Surface> scene = expected.makeOffscreen(area);
+    scene->setClip(area);
+    paintScene(world, *scene, art);
+    drawFigure(*scene, world, climber, FigureRole::Climber);
+    if (world.seconding == 0)
+        drawFigure(*scene, world, world.belayerPose, FigureRole::Belayer);
+    expected.copyFrom(before, world.client, {0, 0});
+    expected.copyFrom(*scene, area, {area.left, area.top});
+    drawGauges(expected, art, world.stamina, strain);
+}
+
+// True when every device pixel that differs between the two images lies in one of the rectangles (client pixels).
+bool differencesWithin(const QImage& a, const QImage& b, const std::vector<Rect>& rects, double ratio)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            // A device pixel that a rectangle covers in part counts as in it, as a host shows it.
+            if (std::none_of(rects.begin(), rects.end(), [&](const Rect& r) {
+                    return x + 1 > r.left * ratio && x < r.right * ratio && y + 1 > r.top * ratio &&
+                        y < r.bottom * ratio;
+                }))
+                return false;
+        }
+    return true;
+}
+
+// Frames after the first show only what moved; each is still the whole picture, and every pixel that changed is
+// named. At a fractional ratio, where copies blend at their edges, each frame is drawn as ever and its changes
+// are named too.
+TEST(AnimateTurn, EachFrameIsTheWholePictureWithEveryChangeNamed)
+{
+    for (const double ratio : {1.0, 2.0, 1.5}) {
+        AnimatedRoute route(640, 480, 5);
+        QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
+        for (int32_t x = 0; x < 165; ++x)
+            for (int32_t y = 0; y < 45; ++y)
+                strip.setPixel(x, y, qRgb(x, y, 7));
+        route.art.gaugeStrip = qtPicture(strip);
+        QtSurface screen(route.world.client, ratio), before(route.world.client, ratio),
+            expected(route.world.client, ratio);
+        paintFull(route.world, screen, route.art);
+        for (int32_t turn = 0; turn < 25; ++turn) {
+            before.copyFrom(screen, route.world.client, {0, 0});
+            TurnAnimation animation;
+            ASSERT_TRUE(animation.begin(route.world, route.art, screen));
+            while (!animation.allFramesDrawn()) {
+                const QImage last = screen.image().copy();
+                std::vector<Rect> changed;
+                animation.drawNextFrame(route.world, route.art, screen, changed);
+                const ContactSet contacts = frameContacts(animation.move(), animation.framesDrawn());
+                Pose pose;
+                solvePose(route.world, contacts, pose, PoseMode::Climber);
+                paintWholeFrame(route.world, route.art, before, expected, pose, frameStrain(contacts));
+                ASSERT_TRUE(ratio == 1.5 || screen.image() == expected.image())
+                    << "ratio " << ratio << " turn " << turn << " frame " << animation.framesDrawn();
+                ASSERT_TRUE(differencesWithin(last, screen.image(), changed, ratio))
+                    << "ratio " << ratio << " turn " << turn << " frame " << animation.framesDrawn();
+            }
+            if (animation.finish(route.world).outcome == Outcome::Restart)
+                paintFull(route.world, screen, route.art);
+        }
+    }
+}
+
+// While the climber is far from the belayer, the frames after the first leave the belayer out.
+TEST(AnimateTurn, LaterFramesNameOnlyWhereTheClimberMoved)
+{
+    AnimatedRoute route(1024, 768, 9);
+    int32_t farFrames = 0;
+    for (int32_t turn = 0; turn < 40; ++turn) {
+        TurnAnimation animation;
+        ASSERT_TRUE(animation.begin(route.world, route.art, route.screen));
+        Rect lastBox;
+        while (!animation.allFramesDrawn()) {
+            std::vector<Rect> changed;
+            animation.drawNextFrame(route.world, route.art, route.screen, changed);
+            Pose pose;
+            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, PoseMode::Climber);
+            const Rect box = figureBox(route.world, pose, FigureRole::Climber);
+            const Rect belayer = figureBox(route.world, route.world.belayerPose, FigureRole::Belayer);
+            const bool far = isEmptyRect(intersectRects(unionRects(lastBox, box), belayer));
+            lastBox = box;
+            if (animation.framesDrawn() == 1 || route.world.seconding || !far)
+                continue;
+            ++farFrames;
+            for (const Rect& r : changed)
+                ASSERT_TRUE(isEmptyRect(intersectRects(r, belayer))) << "turn " << turn;
+        }
+        if (animation.finish(route.world).outcome == Outcome::Restart)
+            paintFull(route.world, route.screen, route.art);
+    }
+    EXPECT_GT(farFrames, 50);
 }
 
 TEST(AnimateTurn, DirtyRectanglesOffTheScreenAreHarmless)
