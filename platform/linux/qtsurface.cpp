@@ -48,13 +48,14 @@ std::unique_ptr<Surface> QtSurface::makeOffscreen(Rect area) const
     return std::make_unique<QtSurface>(area, pixelRatio_);
 }
 
-QtSurface::QtSurface(Rect area, double pixelRatio)
+QtSurface::QtSurface(Rect area, double pixelRatio, const ImageMaker& makeImage)
     : area_(isEmptyRect(area) ? Rect{area.left, area.top, area.left, area.top} : area), pixelRatio_(pixelRatio),
       clip_(area_)
 {
     const int32_t deviceWidth = static_cast<int32_t>(std::ceil((area_.right - area_.left) * pixelRatio_));
     const int32_t deviceHeight = static_cast<int32_t>(std::ceil((area_.bottom - area_.top) * pixelRatio_));
-    image_ = QImage(std::max(deviceWidth, 1), std::max(deviceHeight, 1), QImage::Format_ARGB32_Premultiplied);
+    const int width = std::max(deviceWidth, 1), height = std::max(deviceHeight, 1);
+    image_ = makeImage ? makeImage(width, height) : QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image_.isNull())
         return;
     image_.setDevicePixelRatio(pixelRatio_);

@@ -5,6 +5,7 @@
 #include "render/surface.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -26,9 +27,13 @@ std::shared_ptr<const Picture> qtPicture(QImage image);
 
 class QtSurface final : public Surface {
 public:
+    // Makes the image of a surface, width by height device pixels in Format_ARGB32_Premultiplied, wherever its
+    // memory is to lie; a null image when there is no memory.
+    using ImageMaker = std::function<QImage(int width, int height)>;
+
     // A surface covering `area` of the client rectangle, drawn in client coordinates; pixelRatio device pixels
-    // per client pixel.
-    explicit QtSurface(Rect area, double pixelRatio = 1.0);
+    // per client pixel. Its image is an ordinary one unless makeImage is given.
+    explicit QtSurface(Rect area, double pixelRatio = 1.0, const ImageMaker& makeImage = {});
     ~QtSurface() override;
     QtSurface(const QtSurface&) = delete;
     QtSurface& operator=(const QtSurface&) = delete;

@@ -33,7 +33,7 @@ const QImage& Saver::screen() const
 
 std::unique_ptr<Surface> Saver::makeScreen(Rect client, double pixelRatio)
 {
-    auto screen = std::make_unique<QtSurface>(client, pixelRatio);
+    auto screen = std::make_unique<QtSurface>(client, pixelRatio, screenMaker_);
     return screen->image().isNull() ? nullptr : std::move(screen);
 }
 

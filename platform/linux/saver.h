@@ -26,6 +26,10 @@ public:
     void resize(int32_t width, int32_t height, double pixelRatio) { session_.resize(width, height, pixelRatio); }
     void destroy() { session_.destroy(); }
 
+    // Where the images of later screens are made (the memory a window shares with its X server); ordinary
+    // images when not set.
+    void setScreenMaker(QtSurface::ImageMaker maker) { screenMaker_ = std::move(maker); }
+
     // What the screen shows now, device pixels; a null image before the first route.
     const QImage& screen() const;
     Rect client() const { return session_.shownClient(); }
@@ -45,5 +49,6 @@ private:
     void end(int status) override;
 
     std::map<SessionTimer, QTimer> timers_;
+    QtSurface::ImageMaker screenMaker_;
     Session session_;
 };

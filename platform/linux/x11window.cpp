@@ -1,7 +1,8 @@
 // The saver drawn into a window that another program owns. The saver paints into its own image as always;
-// the changed rectangles are sent to the window with plain PutImage requests on the toolkit's own X
-// connection, split so that no request exceeds the server's limit. The window is watched for size changes
-// (the route restarts once a new size has settled), exposure (the exposed area is sent again) and
+// the changed rectangles are sent to the window on the toolkit's own X connection: where the server shares
+// memory (MIT-SHM) the image lies in memory shared with it and each rectangle is one ShmPutImage, with no copy;
+// else with plain PutImage requests, split so that no request exceeds the server's limit. The window is watched for
+// size changes (the route restarts once a new size has settled), exposure (the exposed area is sent again) and
 // destruction (the program ends with status 0). Nothing here selects input: input never ends this mode.
 // Should the connection itself break (the X server went away), the toolkit ends the program with a line
 // saying so and status 1.
@@ -25,6 +26,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <map>
+#include <memory>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -93,6 +99,76 @@ bool pixelLayoutOf(xcb_connection_t* connection, xcb_window_t window, xcb_visual
     return true;
 }
 
+// Images in memory shared with the X server, each known to it as a segment, by the address of its pixels.
+class SharedImages {
+public:
+    explicit SharedImages(xcb_connection_t* connection) : connection_(connection) {}
+
+    // True when the server takes images from shared memory.
+    bool available() const
+    {
+        xcb_shm_query_version_reply_t* version =
+            xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
+        std::free(version);
+        return version != nullptr;
+    }
+
+    // A width by height image in a new segment; an ordinary image when the server cannot attach it (another
+    // machine's server, no shared memory left).
+    QImage make(int width, int height)
+    {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void* pixels = id < 0 ? nullptr : shmat(id, nullptr, 0);
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        xcb_generic_error_t* error = pixels == (void*)-1 || !pixels
+            ? nullptr
+            : xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, uint32_t(id), 1));
+        const bool attached = pixels && pixels != (void*)-1 && !error;
+        std::free(error);
+        // Marked for removal now, the segment goes when both sides have let it go, also after a crash.
+        if (id >= 0)
+            shmctl(id, IPC_RMID, nullptr);
+        if (!attached) {
+            if (pixels && pixels != (void*)-1)
+                shmdt(pixels);
+            return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        }
+        segments_->emplace(pixels, segment);
+        auto* release = new Release{connection_, segment, pixels, segments_};
+        return QImage(static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+                      &SharedImages::released, release);
+    }
+
+    // The segment of an image made here, or 0.
+    xcb_shm_seg_t segmentOf(const QImage& image) const
+    {
+        const auto found = segments_->find(image.constBits());
+        return found == segments_->end() ? 0 : found->second;
+    }
+
+private:
+    using Segments = std::map<const void*, xcb_shm_seg_t>;
+    struct Release {
+        xcb_connection_t* connection;
+        xcb_shm_seg_t segment;
+        void* pixels;
+        std::shared_ptr<Segments> segments;
+    };
+
+    static void released(void* data)
+    {
+        const std::unique_ptr<Release> release(static_cast<Release*>(data));
+        release->segments->erase(release->pixels);
+        if (!xcb_connection_has_error(release->connection))
+            xcb_shm_detach(release->connection, release->segment);
+        shmdt(release->pixels);
+    }
+
+    xcb_connection_t* connection_;
+    std::shared_ptr<Segments> segments_ = std::make_shared<Segments>();
+};
+
 // The window this program draws in, for as long as the toolkit's event loop runs: one saver over all of it,
 // or one over each monitor's part of it.
 class ForeignWindow : public QObject, public QAbstractNativeEventFilter {
@@ -105,6 +181,8 @@ public:
         gc_ = xcb_generate_id(connection_);
         const uint32_t values[] = {layout_.opaqueBits, 0}; // black foreground; no GraphicsExpose events
         xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+        // Shared images hold the saver's own pixels, so they serve only a window that takes them as they are.
+        sharing_ = !layout_.swapBytes && layout_.opaqueBits == 0 && shared_.available();
         QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
     }
 
@@ -135,6 +213,8 @@ public:
     // The saver shows in `area` of the window (device pixels); a part the window does not cover stays unseen.
     void addPart(Saver& saver, const QRect& area)
     {
+        if (sharing_)
+            saver.setScreenMaker([this](int width, int height) { return shared_.make(width, height); });
         Part part{&saver, area, {}};
         part.changed = connect(&saver, &Saver::screenChanged, this,
                                [this, &saver](const QRect& changed) { addClientArea(saver, changed); });
@@ -304,22 +384,38 @@ private:
         }
     }
 
-    // Sends a rectangle of the image to `to` in the window, in bands of whole rows, each band one request within
-    // the server's limit.
+    // Sends a rectangle of the image to `to` in the window. The server reads shared memory when it handles the
+    // request, within a frame's time and long before the next frame is drawn.
     void put(const QImage& image, const QRect& area, QPoint to)
+    {
+        if (const xcb_shm_seg_t segment = shared_.segmentOf(image)) {
+            xcb_shm_put_image(connection_, window_, gc_, uint16_t(image.bytesPerLine() / 4), uint16_t(image.height()),
+                              uint16_t(area.x()), uint16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()),
+                              int16_t(to.x()), int16_t(to.y()), layout_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
+                              0);
+            return;
+        }
+        putInBands(image, area, to);
+    }
+
+    // The same in bands of whole rows, each band one request within the server's limit.
+    void putInBands(const QImage& image, const QRect& area, QPoint to)
     {
         const uint32_t rowBytes = uint32_t(area.width()) * 4;
         const uint64_t room = maxRequestBytes_ > kPutImageHeaderBytes ? maxRequestBytes_ - kPutImageHeaderBytes : 0;
         const int bandRows = int(std::clamp<uint64_t>(room / rowBytes, 1, uint64_t(area.height())));
         for (int top = area.top(); top <= area.bottom(); top += bandRows) {
             const int rows = std::min(bandRows, area.bottom() + 1 - top);
-            band_.resize(size_t(area.width()) * size_t(rows));
+            const size_t pixels = size_t(area.width()) * size_t(rows);
+            // Grown only: every pixel sent is written below, so the band need not be cleared.
+            if (band_.size() < pixels)
+                band_.resize(pixels);
             uint32_t* out = band_.data();
             for (int y = top; y < top + rows; ++y, out += area.width())
                 convertRow(reinterpret_cast<const uint32_t*>(image.constScanLine(y)) + area.left(), out, area.width());
             xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(area.width()), uint16_t(rows),
-                          int16_t(to.x()), int16_t(to.y() + top - area.top()), 0, layout_.depth,
-                          uint32_t(band_.size() * 4), reinterpret_cast<const uint8_t*>(band_.data()));
+                          int16_t(to.x()), int16_t(to.y() + top - area.top()), 0, layout_.depth, uint32_t(pixels * 4),
+                          reinterpret_cast<const uint8_t*>(band_.data()));
         }
     }
 
@@ -336,6 +432,8 @@ private:
     bool flushQueued_ = false;
     bool finished_ = false;
     std::vector<uint32_t> band_;
+    SharedImages shared_{connection_};
+    bool sharing_ = false;
 };
 
 // The number of the monitor that shows most of the window: the daemon gives each monitor a window of its own.
