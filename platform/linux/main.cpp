@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,11 +169,21 @@ int finishDrawing(int status, TraceWriter& trace)
     takeOverSignals(requestStop);
 }
 
+// Each turn makes its scene buffers afresh. Left to itself the allocator maps such a buffer and unmaps it when
+// freed, so that every turn faults its pages in again; up to this size it keeps them instead.
+void keepTurnBuffers()
+{
+    constexpr int kKeptBytes = 8 << 20;
+    mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kKeptBytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     guardStandardStreams();
+    keepTurnBuffers();
     Options options;
     std::string error;
     if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error))
