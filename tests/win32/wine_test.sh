@@ -508,7 +508,18 @@ installer)
   status_of "$interactive" || fail "$label: the setup program ended with status $?"
   check_installed "$version" "$program"
   [ "$(screensaver)" = "$ours" ] || fail "$label: SCRNSAVE.EXE is $(screensaver), not Vellomar"
-  uninstall
+
+  # The uninstaller, interactively too: Return on its confirmation page, and again to close it when done.
+  label="interactive uninstall"
+  title="Vellomar ${version%.*} Uninstall"
+  wine 'C:\Program Files\Vellomar\uninstall.exe' >"$work/uninstall.out" 2>&1
+  for page in "Uninstall Vellomar ${version%.*}" "Uninstallation Complete"; do
+    wait_until 30000 page_shows "$page" || { fail "$label: the page '$page' did not show"; break; }
+    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 "\"$title" | awk '{print $1}')"
+    sleep 1
+    xdotool key Return
+  done
+  wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller did not end after its last page"
   check_uninstalled
   [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
   ;;
