@@ -1,17 +1,6 @@
 #include "platform/linux/fullscreen.h"
 
-#include "runner/message.h"
-
 #include <QGuiApplication>
-
-namespace {
-
-QRect qrectOf(const Rect& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-} // namespace
 
 FullScreenSaver::FullScreenSaver(const Options& options, TraceWriter* trace)
     : walls_(options, trace,
@@ -34,13 +23,7 @@ FullScreenSaver::~FullScreenSaver()
 
 bool FullScreenSaver::show()
 {
-    walls_.layOut(screenRectangles());
-    if (walls_.walls().empty()) {
-        reportError("no monitor can be drawn on");
-        return false;
-    }
-    walls_.followScreens(screenRectangles);
-    return true;
+    return walls_.start(screenRectangles);
 }
 
 void FullScreenSaver::showWall(Wall& wall)

@@ -2,14 +2,10 @@
 
 #include <QCoreApplication>
 
-namespace {
-
 QRect qrectOf(const Rect& r)
 {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
-
-} // namespace
 
 Saver::Saver(const SessionSettings& settings, QObject* parent) : QObject(parent), session_(*this, settings, loadArt())
 {

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <map>
 
+// A rectangle of the program's own as the toolkit's.
+QRect qrectOf(const Rect& r);
+
 class Saver : public QObject, private SessionHost {
     Q_OBJECT
 public:

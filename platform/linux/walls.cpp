@@ -52,8 +52,7 @@ void Walls::layOut(const std::vector<Rect>& monitors)
     for (auto index = change.ending.rbegin(); index != change.ending.rend(); ++index) {
         std::unique_ptr<Wall> wall = std::move(walls_[*index]);
         walls_.erase(walls_.begin() + std::ptrdiff_t(*index));
-        calls_.ending(*wall);
-        wall->saver->destroy();
+        end(std::move(wall));
     }
     for (const auto& [area, number] : change.starting) {
         auto wall = std::make_unique<Wall>();
@@ -71,9 +70,21 @@ void Walls::layOut(const std::vector<Rect>& monitors)
     }
 }
 
-void Walls::followScreens(std::function<std::vector<Rect>()> monitorsNow)
+// What shows the wall goes first, while the saver still runs.
+void Walls::end(std::unique_ptr<Wall> wall)
+{
+    calls_.ending(*wall);
+    wall->saver->destroy();
+}
+
+bool Walls::start(std::function<std::vector<Rect>()> monitorsNow)
 {
     monitorsNow_ = std::move(monitorsNow);
+    layOut(monitorsNow_());
+    if (walls_.empty()) {
+        reportError("no monitor can be drawn on");
+        return false;
+    }
     auto* app = qGuiApp;
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watch(screen);
@@ -82,6 +93,7 @@ void Walls::followScreens(std::function<std::vector<Rect>()> monitorsNow)
     connect(app, &QGuiApplication::screenRemoved, this, &Walls::screensChanged);
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
+    return true;
 }
 
 void Walls::watch(QScreen* screen)
@@ -101,8 +113,7 @@ void Walls::endAll()
     while (!walls_.empty()) {
         std::unique_ptr<Wall> wall = std::move(walls_.back());
         walls_.pop_back();
-        calls_.ending(*wall);
-        wall->saver->destroy();
+        end(std::move(wall));
     }
 }
 

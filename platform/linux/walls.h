@@ -45,17 +45,18 @@ public:
     // The walls end without calls: their owner calls endAll first while what it shows them in still exists.
     ~Walls() override;
 
-    // Lays out the walls on these monitors: the first time, and each time the monitors change.
-    void layOut(const std::vector<Rect>& monitors);
-    // Follows the toolkit's screens: a change of screens is laid out once they have kept still for a moment, so
-    // that a monitor flickering in and out is not given a wall on each flicker. `monitorsNow` reads the monitors.
-    void followScreens(std::function<std::vector<Rect>()> monitorsNow);
+    // Lays out the walls on the monitors `monitorsNow` reads, and from then on follows the toolkit's screens: a
+    // change of screens is laid out once they have kept still for a moment, so that a monitor flickering in and
+    // out is not given a wall on each flicker. False, with one line, when no monitor can be drawn on.
+    bool start(std::function<std::vector<Rect>()> monitorsNow);
     // Ends every wall; called when the saver closes.
     void endAll();
 
     const std::vector<std::unique_ptr<Wall>>& walls() const { return walls_; }
 
 private:
+    void layOut(const std::vector<Rect>& monitors);
+    void end(std::unique_ptr<Wall> wall);
     void watch(QScreen* screen);
     void screensChanged();
 

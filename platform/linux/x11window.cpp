@@ -466,8 +466,7 @@ int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, 
 int runOnMonitors(ForeignWindow& target, const Options& options, TraceWriter* trace)
 {
     const auto createOn = [&target](Wall& wall) {
-        const QRect area(wall.area.left, wall.area.top, wall.area.right - wall.area.left,
-                         wall.area.bottom - wall.area.top);
+        const QRect area = qrectOf(wall.area);
         target.addPart(*wall.saver, area);
         const QSize client = target.clientSizeOf(area.size());
         // A saver that cannot start has said why, and ends the program.
@@ -475,17 +474,9 @@ int runOnMonitors(ForeignWindow& target, const Options& options, TraceWriter* tr
     };
     Walls walls(options, trace,
                 {createOn, [&target](Wall& wall) { target.removePart(*wall.saver); },
-                 [&target](Wall& wall) {
-                     target.movePart(*wall.saver,
-                                     QRect(wall.area.left, wall.area.top, wall.area.right - wall.area.left,
-                                           wall.area.bottom - wall.area.top));
-                 }});
-    walls.layOut(screenDeviceRectangles());
-    if (walls.walls().empty()) {
-        reportError("no monitor can be drawn on");
+                 [&target](Wall& wall) { target.movePart(*wall.saver, qrectOf(wall.area)); }});
+    if (!walls.start(screenDeviceRectangles))
         return 1;
-    }
-    walls.followScreens(screenDeviceRectangles);
     const int status = QCoreApplication::exec();
     walls.endAll();
     return status;

@@ -489,6 +489,16 @@ installer)
   set_screensaver 'C:\windows\system32\ribbons.scr'
   title="Vellomar ${version%.*} Setup"
   page_shows() { wine "$build/tests/window_text.exe" "$title" Static 2>/dev/null | tr -d '\r' | grep -qxF "$1"; }
+  # through_pages PAGE...: Return on each page of the window titled $title as it shows.
+  through_pages() {
+    local page
+    for page in "$@"; do
+      wait_until 30000 page_shows "$page" || { fail "$label: the page '$page' did not show"; return; }
+      xdotool windowfocus "$(xwininfo -root -tree | grep -m1 "\"$title" | awk '{print $1}')"
+      sleep 1
+      xdotool key Return
+    done
+  }
   wine "$setup" >"$work/setup.out" 2>&1 &
   interactive=$!
   started+=("$interactive")
@@ -498,12 +508,7 @@ installer)
   diff <(awk 'NF {for (; blank > 0; blank--) print ""; print; next} {blank++}' "$work/licence") "$here/../../LICENSE" \
     >"$work/licence.diff" ||
     fail "$label: the licence page does not show LICENSE: $(head -n 5 "$work/licence.diff")"
-  for page in "License Agreement" "Choose Components" "Completing $title"; do
-    wait_until 30000 page_shows "$page" || { fail "$label: the page '$page' did not show"; break; }
-    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 "\"$title" | awk '{print $1}')"
-    sleep 1
-    xdotool key Return
-  done
+  through_pages "License Agreement" "Choose Components" "Completing $title"
   wait_until 30000 gone "$interactive" || fail "$label: the setup program did not end after its last page"
   status_of "$interactive" || fail "$label: the setup program ended with status $?"
   check_installed "$version" "$program"
@@ -513,12 +518,7 @@ installer)
   label="interactive uninstall"
   title="Vellomar ${version%.*} Uninstall"
   wine 'C:\Program Files\Vellomar\uninstall.exe' >"$work/uninstall.out" 2>&1
-  for page in "Uninstall Vellomar ${version%.*}" "Uninstallation Complete"; do
-    wait_until 30000 page_shows "$page" || { fail "$label: the page '$page' did not show"; break; }
-    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 "\"$title" | awk '{print $1}')"
-    sleep 1
-    xdotool key Return
-  done
+  through_pages "Uninstall Vellomar ${version%.*}" "Uninstallation Complete"
   wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller did not end after its last page"
   check_uninstalled
   [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
