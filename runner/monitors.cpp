@@ -79,6 +79,11 @@ MonitorLayout layoutWalls(const std::vector<Rect>& monitors)
 LayoutChange changeOfLayout(const std::vector<Rect>& running, const std::vector<Rect>& wanted)
 {
     LayoutChange change;
+    if (running.size() == 1 && wanted.size() == 1) {
+        if (running[0] != wanted[0])
+            change.resized = wanted[0];
+        return change;
+    }
     for (size_t i = 0; i < running.size(); ++i)
         if (std::find(wanted.begin(), wanted.end(), running[i]) == wanted.end())
             change.ending.push_back(i);

@@ -8,6 +8,7 @@
 
 #include "core/world.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ struct MonitorLayout {
 MonitorLayout layoutWalls(const std::vector<Rect>& monitors);
 
 // Called by a front end when the monitors change: what to do with the walls it runs so that those still
-// wanted go on undisturbed.
+// wanted go on undisturbed. One monitor before and after that changed its size or place is the one window of a
+// saver resized: its wall stays, its route restarting on the new rectangle.
 struct LayoutChange {
+    // That one wall's new rectangle; then nothing ends or starts.
+    std::optional<Rect> resized;
     // Indices into the running walls of those no monitor shows any longer.
     std::vector<size_t> ending;
     // The wanted walls that run nowhere yet, each with its number in the new layout.

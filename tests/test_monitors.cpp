@@ -86,6 +86,19 @@ TEST(LayoutChange, KeepsTheWallsThatStay)
     EXPECT_EQ(resized.ending, std::vector<size_t>{0});
     ASSERT_EQ(resized.starting.size(), 1u);
     EXPECT_EQ(resized.starting[0].first, at(0, 0, 1280, 720));
+    EXPECT_FALSE(resized.resized);
+}
+
+// The only monitor set to another size or place is a saver's one window resized: the wall stays.
+TEST(LayoutChange, TheOnlyMonitorChangedResizesItsWall)
+{
+    const LayoutChange change = changeOfLayout({at(0, 0, 1920, 1080)}, {at(0, 0, 1280, 720)});
+    EXPECT_EQ(change.resized, at(0, 0, 1280, 720));
+    EXPECT_TRUE(change.ending.empty());
+    EXPECT_TRUE(change.starting.empty());
+    const LayoutChange same = changeOfLayout({at(0, 0, 1920, 1080)}, {at(0, 0, 1920, 1080)});
+    EXPECT_FALSE(same.resized);
+    EXPECT_TRUE(same.ending.empty() && same.starting.empty());
 }
 
 TEST(WallAt, FindsTheWallUnderAPoint)

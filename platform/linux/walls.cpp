@@ -37,18 +37,15 @@ void Walls::layOut(const std::vector<Rect>& monitors)
             reportError(refusal);
     lastRefusals_ = layout.refusals;
 
-    // One monitor that changes is the one window of a saver resized: its route restarts, its trace goes on.
-    if (walls_.size() == 1 && layout.walls.size() == 1) {
-        if (walls_[0]->area != layout.walls[0]) {
-            walls_[0]->area = layout.walls[0];
-            calls_.moved(*walls_[0]);
-        }
-        return;
-    }
     std::vector<Rect> running;
     for (const auto& wall : walls_)
         running.push_back(wall->area);
     const LayoutChange change = changeOfLayout(running, layout.walls);
+    // One monitor that changes is the one window of a saver resized: its route restarts, its trace goes on.
+    if (change.resized) {
+        walls_[0]->area = *change.resized;
+        calls_.moved(*walls_[0]);
+    }
     for (auto index = change.ending.rbegin(); index != change.ending.rend(); ++index) {
         std::unique_ptr<Wall> wall = std::move(walls_[*index]);
         walls_.erase(walls_.begin() + std::ptrdiff_t(*index));

@@ -33,15 +33,11 @@ std::optional<int32_t> freeSlot(const std::vector<int32_t>& taken)
 WallPlan planWalls(const std::vector<PlacedWall>& running, const std::vector<Rect>& wanted)
 {
     WallPlan plan;
-    if (running.size() == 1 && wanted.size() == 1) {
-        if (running[0].area != wanted[0])
-            plan.resized = wanted[0];
-        return plan;
-    }
     std::vector<Rect> runningAreas;
     for (const PlacedWall& wall : running)
         runningAreas.push_back(wall.area);
     const LayoutChange change = changeOfLayout(runningAreas, wanted);
+    plan.resized = change.resized;
     for (const size_t index : change.ending)
         plan.ending.push_back(running[index].slot);
     std::vector<int32_t> taken;

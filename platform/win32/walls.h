@@ -34,8 +34,7 @@ struct PlacedWall {
 
 // What to do with the running walls to show the wanted ones.
 struct WallPlan {
-    // One monitor before and after that changed its size or place: that wall's new rectangle, its route
-    // restarting on it as a resized window's does.
+    // As LayoutChange's: one monitor before and after that changed its size or place.
     std::optional<Rect> resized;
     // The slots of the walls no monitor shows any longer.
     std::vector<int32_t> ending;
