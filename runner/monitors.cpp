@@ -1,6 +1,7 @@
 #include "runner/monitors.h"
 
 #include "runner/cmdline.h"
+#include "runner/message.h"
 
 #include <algorithm>
 
@@ -91,6 +92,14 @@ LayoutChange changeOfLayout(const std::vector<Rect>& running, const std::vector<
         if (std::find(running.begin(), running.end(), wanted[i]) == running.end())
             change.starting.emplace_back(wanted[i], int32_t(i));
     return change;
+}
+
+void RefusalsSaid::sayNew(const std::vector<std::string>& refusals)
+{
+    for (const std::string& refusal : refusals)
+        if (std::find(said_.begin(), said_.end(), refusal) == said_.end())
+            reportError(refusal);
+    said_ = refusals;
 }
 
 int32_t wallAt(const std::vector<Rect>& walls, Point point)

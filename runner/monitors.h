@@ -37,5 +37,15 @@ struct LayoutChange {
 };
 LayoutChange changeOfLayout(const std::vector<Rect>& running, const std::vector<Rect>& wanted);
 
+// Called by a front end with each layout's refusals: says (one line each) those it did not say for the layout
+// before, so that a monitor that stays black is said once, not again at every change of the others.
+class RefusalsSaid {
+public:
+    void sayNew(const std::vector<std::string>& refusals);
+
+private:
+    std::vector<std::string> said_;
+};
+
 // The number of the wall that holds the point, or -1 when none does.
 int32_t wallAt(const std::vector<Rect>& walls, Point point);

@@ -31,11 +31,7 @@ Walls::~Walls()
 void Walls::layOut(const std::vector<Rect>& monitors)
 {
     const MonitorLayout layout = layoutWalls(monitors);
-    // A monitor that stays black is said once, not again at every change of the others.
-    for (const std::string& refusal : layout.refusals)
-        if (std::find(lastRefusals_.begin(), lastRefusals_.end(), refusal) == lastRefusals_.end())
-            reportError(refusal);
-    lastRefusals_ = layout.refusals;
+    refusals_.sayNew(layout.refusals);
 
     std::vector<Rect> running;
     for (const auto& wall : walls_)

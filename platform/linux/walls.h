@@ -65,7 +65,7 @@ private:
     bool traceGiven_ = false;
     Calls calls_;
     std::vector<std::unique_ptr<Wall>> walls_;
-    std::vector<std::string> lastRefusals_;
+    RefusalsSaid refusals_;
     std::function<std::vector<Rect>()> monitorsNow_;
     QTimer settle_;
 };

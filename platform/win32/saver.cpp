@@ -69,7 +69,7 @@ struct SaverState {
     std::vector<std::unique_ptr<WallHost>> walls;
     // The monitors last looked at, and the refusals last said, so that a change is noticed and said once.
     std::vector<Rect> monitorsSeen;
-    std::vector<std::string> refusalsSaid;
+    RefusalsSaid refusals;
     InputRule rule;
     int status = 0;
     // Whether the reason the saver could not start has been said.
@@ -188,15 +188,6 @@ void invalidate(const Rect& client)
 }
 
 // A monitor that stays black is said once, not again at every change of the others.
-void sayNewRefusals(const std::vector<std::string>& refusals)
-{
-    for (const std::string& refusal : refusals)
-        if (std::find(running->refusalsSaid.begin(), running->refusalsSaid.end(), refusal) ==
-            running->refusalsSaid.end())
-            reportError(refusal);
-    running->refusalsSaid = refusals;
-}
-
 // False when the wall's first route could not be made: its session has said why and ends the saver.
 bool startWall(const WallPlan::Start& start)
 {
@@ -251,7 +242,7 @@ bool startOnMonitors()
         running->saidWhy = true;
         return false;
     }
-    sayNewRefusals(layout.refusals);
+    running->refusals.sayNew(layout.refusals);
     if (!placeWalls(layout.walls))
         return false;
     SetTimer(running->window, kMonitorCheckTimer, kMonitorCheckMilliseconds, nullptr);
@@ -298,7 +289,7 @@ void followMonitors()
     }
     running->monitorsSeen = monitorsNow();
     const MonitorLayout layout = layoutWalls(running->monitorsSeen);
-    sayNewRefusals(layout.refusals);
+    running->refusals.sayNew(layout.refusals);
     // A wall whose first route cannot be made has ended the saver.
     placeWalls(layout.walls);
 }
