@@ -116,6 +116,52 @@ TEST(Surface, HighDensityScreensDrawAtFullResolution)
     EXPECT_EQ(s.image().pixel(12, 10) | 0xFF000000u, rgbOf(0));
 }
 
+// Copies between high-density surfaces over different parts of the client rectangle keep every device pixel:
+// each lands where the client coordinates say, and the destination's clip holds.
+TEST(Surface, HighDensityCopiesKeepEveryDevicePixel)
+{
+    QtSurface from({10, 20, 60, 70}, 2.0);
+    QImage& source = const_cast<QImage&>(from.image());
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 2, y * 2, (x + y) % 256));
+    QtSurface to({0, 0, 100, 100}, 2.0);
+    to.setClip({0, 0, 100, 60});
+    to.copyFrom(from, {15, 25, 45, 75}, {30, 40}); // the client rows 70 to 74 are not in the source
+    for (int y = 0; y < to.image().height(); ++y)
+        for (int x = 0; x < to.image().width(); ++x) {
+            // Device pixel (x, y) of the destination shows client (x / 2 - 15, y / 2 - 15) of the source's copy.
+            const bool copied = x >= 60 && x < 120 && y >= 80 && y < 120;
+            const QRgb expected = copied ? source.pixel(x - 60 + 10, y - 80 + 10) : qRgb(0, 0, 0);
+            ASSERT_EQ(to.image().pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+// Text is skipped where it cannot reach the clip, and only there: a clip holding nothing but the text's topmost,
+// lowest, leftmost or rightmost lit pixels gets them as a whole drawing does.
+TEST(Surface, TextReachingTheClipIsDrawnThereAsInAWholeDrawing)
+{
+    const std::string line = "\xC3\x89vellomar jgqpy"; // an accent above, descenders below
+    QtSurface whole({0, 0, 400, 100});
+    whole.text({20, 20}, line, 0xFFFFFF, 30);
+    Rect lit = {400, 100, 0, 0};
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 400; ++x)
+            if ((pixelAt(whole, {x, y}) & 0xFFFFFF) != 0)
+                lit = {std::min(lit.left, x), std::min(lit.top, y), std::max(lit.right, x + 1),
+                       std::max(lit.bottom, y + 1)};
+    ASSERT_FALSE(isEmptyRect(lit));
+    for (const Rect& clip : {Rect{0, lit.top, 400, lit.top + 1}, Rect{0, lit.bottom - 1, 400, lit.bottom},
+                             Rect{lit.left, 0, lit.left + 1, 100}, Rect{lit.right - 1, 0, lit.right, 100}}) {
+        QtSurface part({0, 0, 400, 100});
+        part.setClip(clip);
+        part.text({20, 20}, line, 0xFFFFFF, 30);
+        for (int32_t y = clip.top; y < clip.bottom; ++y)
+            for (int32_t x = clip.left; x < clip.right; ++x)
+                ASSERT_EQ(pixelAt(part, {x, y}), pixelAt(whole, {x, y})) << x << "," << y;
+    }
+}
+
 TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)
 {
     SceneWorld w;

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -60,6 +62,7 @@ QtSurface::QtSurface(Rect area, double pixelRatio, const ImageMaker& makeImage)
         return;
     image_.setDevicePixelRatio(pixelRatio_);
     image_.fill(Qt::black);
+    pixels_ = image_.bits();
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -176,6 +179,10 @@ void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destina
     const Rect part = intersectRects(source, from.area_);
     if (isEmptyRect(part))
         return;
+    if (from.pixelRatio_ == pixelRatio_ && pixelRatio_ == std::floor(pixelRatio_)) {
+        copyRows(from, part, {destination.x + part.left - source.left, destination.y + part.top - source.top});
+        return;
+    }
     const double r = from.pixelRatio_;
     const QRectF sourcePixels((part.left - from.area_.left) * r, (part.top - from.area_.top) * r,
                               (part.right - part.left) * r, (part.bottom - part.top) * r);
@@ -186,6 +193,31 @@ void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destina
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->drawImage(target, from.image_, sourcePixels);
     painter_->restore();
+}
+
+// Where both sides are whole device pixels of one size, the painter's copy of one image onto another of the same
+// format is a copy of rows, done here without the painter's set-up, which costs more than the copy itself.
+void QtSurface::copyRows(const QtSurface& from, const Rect& part, Point to)
+{
+    const Rect target =
+        intersectRects({to.x, to.y, to.x + part.right - part.left, to.y + part.bottom - part.top}, clip_);
+    if (isEmptyRect(target))
+        return;
+    const int32_t r = static_cast<int32_t>(pixelRatio_);
+    const QRect sourcePixels((part.left + target.left - to.x - from.area_.left) * r,
+                             (part.top + target.top - to.y - from.area_.top) * r, (target.right - target.left) * r,
+                             (target.bottom - target.top) * r);
+    const QRect targetPixels = QRect(QPoint((target.left - area_.left) * r, (target.top - area_.top) * r),
+                                     sourcePixels.size()) &
+                               image_.rect();
+    const QRect copied = QRect(sourcePixels.topLeft(), targetPixels.size()) & from.image_.rect();
+    if (copied.isEmpty())
+        return;
+    for (int row = 0; row < copied.height(); ++row)
+        std::memcpy(pixels_ + size_t(targetPixels.top() + row) * size_t(image_.bytesPerLine()) +
+                        size_t(targetPixels.left()) * 4,
+                    from.image_.constScanLine(copied.top() + row) + size_t(copied.left()) * 4,
+                    size_t(copied.width()) * 4);
 }
 
 void QtSurface::reduceFrom(const Surface& other, const Rect& area, int32_t factor)
@@ -204,14 +236,20 @@ void QtSurface::reduceFrom(const Surface& other, const Rect& area, int32_t facto
 
 void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)
 {
+    QFont font = painter_->font();
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    // Laying a line out costs more than drawing the climber, so a line that cannot reach the clip is not laid out:
+    // it lies to the right of its corner, within a line's height below it, and no glyph reaches out by a whole
+    // line's height more.
+    const int32_t reach = metrics.height();
+    const int32_t farRight = std::numeric_limits<int32_t>::max();
+    if (isEmptyRect(intersectRects({topLeft.x - reach, topLeft.y - reach, farRight, topLeft.y + 2 * reach}, clip_)))
+        return;
     painter_->save();
     painter_->setPen(colourOf(colour));
-    if (pixelSize > 0) {
-        QFont font = painter_->font();
-        font.setPixelSize(pixelSize);
-        painter_->setFont(font);
-    }
-    const QFontMetrics metrics(painter_->font());
+    painter_->setFont(font);
     painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), QString::fromStdString(line));
     painter_->restore();
 }

@@ -66,10 +66,14 @@ public:
 private:
     void applyPen();
     void applyBrush();
+    void copyRows(const QtSurface& from, const Rect& part, Point to);
 
     Rect area_;
     double pixelRatio_;
     QImage image_;
+    // The image's pixels, as the painter writes them: taken once, so that no later call can make the image
+    // detach from memory it shares (the X server's picture).
+    uchar* pixels_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     Pen pen_;
     Brush brush_;
