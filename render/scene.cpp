@@ -1,6 +1,7 @@
 #include "render/scene.h"
 
 #include "climbing/turn.h"
+#include "render/bounds.h"
 #include "render/figure.h"
 
 #include <cstdlib>
@@ -56,26 +57,34 @@ void paintHolds(const World& world, Surface& s, const Art& art, const Rect& clip
     }
 }
 
-// Each crack: a grey line, a white one beside it, and a thin shadow line off the end of flat cracks.
+// One crack: a grey line, a white one beside it, and a thin shadow line off the end of a flat crack.
+void drawCrack(Surface& s, const Crack& c)
+{
+    s.selectPen({kCrackGrey, 2, true});
+    s.moveTo({c.x1, c.y1});
+    s.lineTo({c.x2, c.y2});
+    s.selectPen(kWhitePen);
+    s.moveTo({c.x1 + 2, c.y1 + 2});
+    s.lineTo({c.x2 + 2, c.y2 + 2});
+    const int32_t h = (c.y1 - c.y2) / 2;
+    const int32_t dx = c.x2 - c.x1;
+    if (std::abs(dx) > std::abs(h)) {
+        s.selectPen({kCrackGrey, 1, true});
+        s.lineTo({c.x2 + h, c.y2 + dx});
+    }
+}
+
+// A turn repaints only round the climber, where few of the wall's cracks are: one that cannot reach the clip is
+// not drawn, as drawing it would change nothing.
 void paintCracks(const World& world, Surface& s)
 {
-    const Pen grey = {kCrackGrey, 2, true};
-    const Pen thinGrey = {kCrackGrey, 1, true};
-    const Pen previous = s.selectPen(grey);
+    const Rect clip = s.clipBox();
+    const Pen previous = s.selectPen(kNullPen);
     for (int32_t i = 0; i < world.crackCount; ++i) {
-        const Crack& c = world.cracks[i];
-        s.selectPen(grey);
-        s.moveTo({c.x1, c.y1});
-        s.lineTo({c.x2, c.y2});
-        s.selectPen(kWhitePen);
-        s.moveTo({c.x1 + 2, c.y1 + 2});
-        s.lineTo({c.x2 + 2, c.y2 + 2});
-        const int32_t h = (c.y1 - c.y2) / 2;
-        const int32_t dx = c.x2 - c.x1;
-        if (std::abs(dx) > std::abs(h)) {
-            s.selectPen(thinGrey);
-            s.lineTo({c.x2 + h, c.y2 + dx});
-        }
+        BoundsSurface reach;
+        drawCrack(reach, world.cracks[i]);
+        if (!isEmptyRect(intersectRects(reach.box(), clip)))
+            drawCrack(s, world.cracks[i]);
     }
     s.selectPen(previous);
 }

@@ -266,6 +266,40 @@ TEST(PaintScene, TilesFollowTheRouteAndPartialRepaintsMatchTheFullOne)
     EXPECT_EQ(pixelAt(full, {400, 300}), qRgb(0, 0, 103));
 }
 
+// A partial repaint skips the cracks it cannot reach, and only those: every pixel inside the clip is as in a
+// full paint, with cracks inside, across the edge, and outside with only their white line or their shadow
+// reaching in.
+TEST(PaintScene, CracksReachingIntoThePartialRepaintAreDrawnThere)
+{
+    const std::vector<Crack> cracks = {
+        {400, 300, 450, 350}, // inside
+        {250, 400, 350, 420}, // across the left edge
+        {297, 300, 297, 400}, // left of it, its white line two pixels to the right
+        {500, 180, 600, 190}, // above it, its shadow running down into it
+        {900, 700, 950, 720}, // far off
+    };
+    World world;
+    buildWorld(world, {0, 0, 1024, 768}, {}, cracks);
+    std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
+    world.routeNumber = 2;
+    world.anchorCount = 1;
+    world.belayerAssignment = {-1, -1, -800, -840};
+    const Art art = flatArt(true, true);
+    QtSurface full({0, 0, 1024, 768});
+    paintScene(world, full, art);
+    QtSurface part({0, 0, 1024, 768});
+    const Rect clip = {300, 260, 700, 600};
+    part.setClip(clip);
+    paintScene(world, part, art);
+    int32_t crackPixels = 0;
+    for (int32_t y = clip.top; y < clip.bottom; ++y)
+        for (int32_t x = clip.left; x < clip.right; ++x) {
+            ASSERT_EQ(pixelAt(part, {x, y}), pixelAt(full, {x, y})) << x << "," << y;
+            crackPixels += pixelAt(full, {x, y}) != qRgb(60, 60, 60);
+        }
+    EXPECT_GT(crackPixels, 200) << "the cracks show inside the clip";
+}
+
 TEST(PaintScene, MissingPicturesFallBack)
 {
     SceneWorld w({{400, 300, 1003, 0}, {600, 301, 1004, 0}, {-100, -100, 1000, 0}});
