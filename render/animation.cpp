@@ -69,24 +69,24 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
         return false;
     // Only the part of the dirty rectangle on the screen is painted; the rest would be clipped away anyway.
     area_ = intersectRects(world.dirtyRect, world.client);
-    scene_ = screen.makeOffscreen(area_);
-    scene_->setClip(area_);
-    paintScene(world, *scene_, art);
     saved_ = screen.makeOffscreen(area_);
-    saved_->copyFrom(*scene_, area_, topLeftOf(area_));
+    saved_->setClip(area_);
+    paintScene(world, *saved_, art);
+    wholePixels_ = screen.pixelRatio() == std::floor(screen.pixelRatio());
+    if (!wholePixels_)
+        scene_ = screen.makeOffscreen(area_);
     frame_ = 0;
     strainSum_ = 0;
     climberBox_ = {};
     belayerBox_ = figureBox(world, world.belayerPose, FigureRole::Belayer);
     shownGauges_ = {-1, -1};
-    wholePixels_ = screen.pixelRatio() == std::floor(screen.pixelRatio());
     return true;
 }
 
 // The first frame shows the whole new scene; a later one differs from the one before only where the climber was
-// or is, so only that part is restored, drawn and shown. The scene buffer is left stale elsewhere, and never shown
-// there. At a fractional pixel ratio a part's edges fall between device pixels, where a copy blends: there every
-// frame shows the whole dirty rectangle and both gauges, so that the picture stays as it always was.
+// or is, so only that part is restored and drawn, straight onto the screen. At a fractional pixel ratio a part's
+// edges fall between device pixels, where a copy blends: there every frame is drawn whole into a buffer of its
+// own and copied to the screen with both gauges, so that the picture stays as it always was.
 void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen, std::vector<Rect>& changed)
 {
     frame_ += 1;
@@ -101,16 +101,24 @@ void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen,
     const Rect part = narrow ? intersectRects(unionRects(climberBox_, climber), area_) : area_;
     climberBox_ = climber;
     if (!isEmptyRect(part)) {
-        if (frame_ > 1)
-            scene_->copyFrom(*saved_, part, topLeftOf(part));
-        drawFigure(*scene_, world, pose, FigureRole::Climber);
-        // The belayer goes over the climber, as ever; where it is out of the part it is already shown.
-        if (world.seconding == 0 && !isEmptyRect(intersectRects(belayerBox_, part)))
-            drawFigure(*scene_, world, world.belayerPose, FigureRole::Belayer);
-        screen.copyFrom(*scene_, part, topLeftOf(part));
+        drawFiguresOver(wholePixels_ ? screen : *scene_, world, pose, part);
+        if (!wholePixels_)
+            screen.copyFrom(*scene_, part, topLeftOf(part));
         changed.push_back(part);
     }
     showGauges(world, art, screen, strain, part, changed);
+}
+
+// The saved scene restored over the part, the climber drawn on it, and the belayer over the climber, as ever,
+// where it falls in the part (elsewhere it is already there).
+void TurnAnimation::drawFiguresOver(Surface& target, const World& world, const Pose& pose, const Rect& part)
+{
+    target.setClip(part);
+    target.copyFrom(*saved_, part, topLeftOf(part));
+    drawFigure(target, world, pose, FigureRole::Climber);
+    if (world.seconding == 0 && !isEmptyRect(intersectRects(belayerBox_, part)))
+        drawFigure(target, world, world.belayerPose, FigureRole::Belayer);
+    target.clearClip();
 }
 
 // A gauge is drawn on the screen when its frame changes or the scene just covered it; the dirty rectangle need

@@ -30,7 +30,7 @@ public:
     // Starts a turn: works out the move and paints the scene once, into buffers of the screen's kind. False when
     // there is no route.
     bool begin(World& world, const Art& art, const Surface& screen);
-    bool running() const { return scene_ != nullptr; }
+    bool running() const { return saved_ != nullptr; }
     int32_t framesDrawn() const { return frame_; }
     bool allFramesDrawn() const { return frame_ >= kFramesPerTurn; }
     // Draws the next frame onto the screen and names the screen rectangles it changed.
@@ -42,6 +42,7 @@ public:
     const TurnMove& move() const { return move_; }
 
 private:
+    void drawFiguresOver(Surface& target, const World& world, const Pose& pose, const Rect& part);
     void showGauges(const World& world, const Art& art, Surface& screen, int32_t strain, const Rect& part,
                     std::vector<Rect>& changed);
 
@@ -56,8 +57,9 @@ private:
     bool wholePixels_ = true;
     int32_t frame_ = 0;
     int32_t strainSum_ = 0;
-    std::unique_ptr<Surface> scene_;
+    // The scene without the climber, and at a fractional pixel ratio the buffer each frame is drawn in.
     std::unique_ptr<Surface> saved_;
+    std::unique_ptr<Surface> scene_;
 };
 
 // A whole turn drawn straight through, calling frameDrawn after each frame: for the headless runner.
