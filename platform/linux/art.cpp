@@ -12,7 +12,10 @@ PictureRef loadPicture(const QString& path)
     QImage picture;
     if (path.isEmpty() || !picture.load(path))
         return nullptr;
-    return qtPicture(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // A picture without transparency (the rock tiles, the gauge strip) is held as such, so that drawing it is a
+    // copy rather than a blend of every pixel; the pixels come out the same.
+    return qtPicture(picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                         : QImage::Format_RGB32));
 }
 
 void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const QString& path)
