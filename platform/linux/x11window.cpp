@@ -183,7 +183,11 @@ public:
         xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
         // Shared images hold the saver's own pixels, so they serve only a window that takes them as they are.
         sharing_ = !layout_.swapBytes && layout_.opaqueBits == 0 && shared_.available();
-        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        dispatcher->installNativeEventFilter(this);
+        // Flushing as the loop goes to sleep, rather than from an event of its own, saves the loop a wake-up for
+        // every frame.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ForeignWindow::flush);
     }
 
     ~ForeignWindow() override
@@ -323,21 +327,17 @@ private:
         addDeviceArea(QRect(left, top, right - left, bottom - top).translated(part->area.topLeft()) & part->area);
     }
 
-    // Changes gather until control returns to the event loop, then go out together.
+    // Changes gather until the event loop is about to wait, then go out together.
     void addDeviceArea(const QRect& area)
     {
-        if (finished_)
-            return;
-        pending_ += area & QRect(QPoint(0, 0), size_);
-        if (!flushQueued_ && !pending_.isEmpty()) {
-            flushQueued_ = true;
-            QMetaObject::invokeMethod(this, &ForeignWindow::flush, Qt::QueuedConnection);
-        }
+        if (!finished_)
+            pending_ += area & QRect(QPoint(0, 0), size_);
     }
 
     void flush()
     {
-        flushQueued_ = false;
+        if (pending_.isEmpty())
+            return;
         if (finished_ || xcb_connection_has_error(connection_)) {
             pending_ = QRegion();
             return;
@@ -429,7 +429,6 @@ private:
     std::vector<Part> parts_;
     bool followsSize_ = false;
     QRegion pending_;
-    bool flushQueued_ = false;
     bool finished_ = false;
     std::vector<uint32_t> band_;
     SharedImages shared_{connection_};
