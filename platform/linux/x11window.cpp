@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -134,6 +135,9 @@ public:
                 shmdt(pixels);
             return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         }
+        // Its pages made at once, instead of one fault at a time as the first picture is drawn: much quicker on a
+        // virtual machine, where each fault is a trip through the hypervisor. A kernel without it faults them in.
+        madvise(pixels, bytes, MADV_POPULATE_WRITE);
         segments_->emplace(pixels, segment);
         auto* release = new Release{connection_, segment, pixels, segments_};
         return QImage(static_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
