@@ -6,10 +6,10 @@
 #                                            XScreenSaver runs it, or --fullscreen)
 #
 # For each screen size it prints, per program: its own CPU and its X server's, in percent of one core, the
-# wake-ups per second (voluntary context switches: a program that sleeps until its next timer wakes once per
-# timer event), and for Vellomar its private memory and the time from start to its first picture. fadeplot and
-# deco (Debian's xscreensaver-data) run beside it where they are installed: the first redraws all the time, the
-# second every few seconds.
+# wake-ups per second (voluntary context switches of all its threads: a program that sleeps until its next timer
+# wakes once per timer event), and for Vellomar its private memory and the time from start to its first picture.
+# fadeplot (Debian's xscreensaver-data-extra) and deco (xscreensaver-data) run beside it where they are
+# installed: the first redraws all the time, the second every few seconds.
 set -u
 program=$(readlink -f "$1")
 seconds=${2:-40}
@@ -24,10 +24,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ticks_per_second=$(getconf CLK_TCK)
-# Processor time of a process so far, in clock ticks (user + system).
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-switches() { sed -n 's/^voluntary_ctxt_switches:\t*//p' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Processor time of a process so far, all its threads, in nanoseconds: the scheduler's own count, exact where
+# the clock-tick count of /proc/PID/stat only samples a program that runs a fraction of a millisecond at a time.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum + 0}'; }
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ {sum += $2} END {print sum + 0}'; }
 # Memory of its own the process has written (its heap, its pictures), as opposed to the libraries it shares.
 private_kb() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null; }
 
@@ -69,19 +69,19 @@ for size in 1920x1080 3840x2160; do
   sleep 3
   declare -A own0=() x0=() sw0=()
   for name in "${names[@]}"; do
-    own0[$name]=$(ticks "${client[$name]}")
-    x0[$name]=$(ticks "${server[$name]}")
+    own0[$name]=$(cpu_ns "${client[$name]}")
+    x0[$name]=$(cpu_ns "${server[$name]}")
     sw0[$name]=$(switches "${client[$name]}")
   done
   sleep "$seconds"
   echo "screen $size, $seconds s:"
   for name in "${names[@]}"; do
-    own=$(($(ticks "${client[$name]}") - own0[$name]))
-    x=$(($(ticks "${server[$name]}") - x0[$name]))
+    own=$(($(cpu_ns "${client[$name]}") - own0[$name]))
+    x=$(($(cpu_ns "${server[$name]}") - x0[$name]))
     wakes=$(($(switches "${client[$name]}") - sw0[$name]))
-    awk -v n="$name" -v own="$own" -v x="$x" -v hz="$ticks_per_second" -v s="$seconds" -v w="$wakes" 'BEGIN {
+    awk -v n="$name" -v own="$own" -v x="$x" -v s="$seconds" -v w="$wakes" 'BEGIN {
       printf "  %-9s own %5.2f %%  X server %5.2f %%  total %5.2f %%  wake-ups %5.1f/s\n",
-        n, 100 * own / hz / s, 100 * x / hz / s, 100 * (own + x) / hz / s, w / s }'
+        n, 100 * own / 1e9 / s, 100 * x / 1e9 / s, 100 * (own + x) / 1e9 / s, w / s }'
   done
   echo "  vellomar private memory $(($(private_kb "${client[vellomar]}") / 1024)) MB (one screen image is" \
     "$((${size%x*} * ${size#*x} * 4 / 1048576)) MB), first picture after ${first:-?} ms"
