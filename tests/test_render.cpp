@@ -9,6 +9,7 @@
 #include "render/figure.h"
 #include "render/fps.h"
 #include "platform/linux/qtsurface.h"
+#include "resources/art.h"
 #include "render/scene.h"
 #include "wall/route.h"
 #include "route_fixture.h"
@@ -160,6 +161,24 @@ TEST(Surface, TextReachingTheClipIsDrawnThereAsInAWholeDrawing)
             for (int32_t x = clip.left; x < clip.right; ++x)
                 ASSERT_EQ(pixelAt(part, {x, y}), pixelAt(whole, {x, y})) << x << "," << y;
     }
+}
+
+// The rock tiles are read when first drawn, and then they are their files' pictures, held opaque; a file that
+// cannot be read draws nothing.
+TEST(LoadArt, TilesAreReadWhenFirstDrawnAsTheirFiles)
+{
+    const Art art = loadArt();
+    ASSERT_EQ(art.backgrounds.size(), 6u);
+    for (const auto& [number, tile] : art.backgrounds) {
+        EXPECT_EQ(tile->width(), 256);
+        EXPECT_EQ(tile->height(), 256);
+        const QImage& drawn = static_cast<const QtPicture&>(*tile).image();
+        EXPECT_EQ(drawn.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(drawn == readPicture(art::bitmapPath(QStringLiteral("back%1").arg(number)))) << number;
+    }
+    QtSurface s({0, 0, 8, 8});
+    s.drawPicture({0, 0}, QtPicture(QStringLiteral("/nonexistent.png"), QSize(4, 4)));
+    EXPECT_EQ(pixelAt(s, {1, 1}), rgbOf(0));
 }
 
 TEST(DrawFigure, EveryPartInItsColourAndTheRopeToTheWaist)

@@ -5,23 +5,26 @@
 #include "resources/art.h"
 #include "resources/catalogue.h"
 
+#include <QImageReader>
+
 namespace {
 
 PictureRef loadPicture(const QString& path)
 {
-    QImage picture;
-    if (path.isEmpty() || !picture.load(path))
-        return nullptr;
-    // A picture without transparency (the rock tiles, the gauge strip) is held as such, so that drawing it is a
-    // copy rather than a blend of every pixel; the pixels come out the same.
-    return qtPicture(picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                         : QImage::Format_RGB32));
+    return qtPicture(readPicture(path));
 }
 
 void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const QString& path)
 {
     if (PictureRef picture = loadPicture(path))
         pictures[number] = std::move(picture);
+}
+
+// A rock tile is read when a route first uses it: the first picture needs one of the six.
+PictureRef tileOnFirstUse(const QString& path)
+{
+    const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
+    return size.isValid() ? std::make_shared<QtPicture>(path, size) : nullptr;
 }
 
 } // namespace
@@ -32,7 +35,8 @@ Art loadArt()
     for (const art::Entry& p : art::entries()) {
         switch (p.kind) {
         case art::Kind::RockTile:
-            loadInto(art.backgrounds, p.number, art::bitmapPath(QString::fromStdString(p.name)));
+            if (PictureRef tile = tileOnFirstUse(art::bitmapPath(QString::fromStdString(p.name))))
+                art.backgrounds[p.number] = std::move(tile);
             break;
         case art::Kind::Hold:
         case art::Kind::Chalk:

@@ -30,12 +30,30 @@ QColor colourOf(uint32_t c)
 
 int32_t QtPicture::width() const
 {
-    return static_cast<int32_t>(image_.width() / image_.devicePixelRatio());
+    return path_.isEmpty() ? static_cast<int32_t>(image_.width() / image_.devicePixelRatio()) : size_.width();
 }
 
 int32_t QtPicture::height() const
 {
-    return static_cast<int32_t>(image_.height() / image_.devicePixelRatio());
+    return path_.isEmpty() ? static_cast<int32_t>(image_.height() / image_.devicePixelRatio()) : size_.height();
+}
+
+const QImage& QtPicture::image() const
+{
+    if (!path_.isEmpty()) {
+        image_ = readPicture(path_);
+        path_.clear();
+    }
+    return image_;
+}
+
+QImage readPicture(const QString& path)
+{
+    QImage picture;
+    if (path.isEmpty() || !picture.load(path))
+        return {};
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
 }
 
 std::shared_ptr<const Picture> qtPicture(QImage image)

@@ -11,16 +11,28 @@
 class QPainter;
 
 // A picture held as an image with its transparency; its size in client pixels follows its device pixel ratio.
+// One made from a file is read when it is first drawn.
 class QtPicture final : public Picture {
 public:
     explicit QtPicture(QImage image) : image_(std::move(image)) {}
+    // The picture in the image file at `path`, `size` pixels, read by the first call to image(); a file that
+    // cannot be read then draws nothing.
+    QtPicture(QString path, QSize size) : path_(std::move(path)), size_(size) {}
     int32_t width() const override;
     int32_t height() const override;
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
 
 private:
-    QImage image_;
+    mutable QImage image_;
+    // The file still to read, and the size it gives, until it is read.
+    mutable QString path_;
+    QSize size_;
 };
+
+// The picture in an image file, as the surface draws it best: with its transparency where it has any, else
+// opaque, so that drawing it is a copy rather than a blend of every pixel (the pixels come out the same). A null
+// image when it cannot be read.
+QImage readPicture(const QString& path);
 
 // The image as a picture the drawing can hold; null for a null image.
 std::shared_ptr<const Picture> qtPicture(QImage image);
