@@ -60,9 +60,9 @@ Point ropeMiddle(Point from, Point to)
 // A small world: size 5, default colours, a 1024 by 768 client, a few holds and no cracks.
 struct SceneWorld {
     World world;
-    explicit SceneWorld(const std::vector<Hold>& holds = {})
+    explicit SceneWorld(const std::vector<Hold>& holds = {}, const std::vector<Crack>& cracks = {})
     {
-        buildWorld(world, {0, 0, 1024, 768}, holds);
+        buildWorld(world, {0, 0, 1024, 768}, holds, cracks);
         std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
         world.routeNumber = 2;
         world.anchorCount = 1;
@@ -297,19 +297,14 @@ TEST(PaintScene, CracksReachingIntoThePartialRepaintAreDrawnThere)
         {500, 180, 600, 190}, // above it, its shadow running down into it
         {900, 700, 950, 720}, // far off
     };
-    World world;
-    buildWorld(world, {0, 0, 1024, 768}, {}, cracks);
-    std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), world.colours);
-    world.routeNumber = 2;
-    world.anchorCount = 1;
-    world.belayerAssignment = {-1, -1, -800, -840};
+    SceneWorld w({}, cracks);
     const Art art = flatArt(true, true);
     QtSurface full({0, 0, 1024, 768});
-    paintScene(world, full, art);
+    paintScene(w.world, full, art);
     QtSurface part({0, 0, 1024, 768});
     const Rect clip = {300, 260, 700, 600};
     part.setClip(clip);
-    paintScene(world, part, art);
+    paintScene(w.world, part, art);
     int32_t crackPixels = 0;
     for (int32_t y = clip.top; y < clip.bottom; ++y)
         for (int32_t x = clip.left; x < clip.right; ++x) {
