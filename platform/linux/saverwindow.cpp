@@ -155,5 +155,6 @@ void SaverWindow::closeSaver(int status)
         return;
     closed_ = true;
     saver_.destroy();
-    QGuiApplication::exit(status);
+    QMetaObject::invokeMethod(
+        qGuiApp, [status] { QGuiApplication::exit(status); }, Qt::QueuedConnection);
 }
