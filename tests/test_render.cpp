@@ -163,8 +163,8 @@ TEST(Surface, TextReachingTheClipIsDrawnThereAsInAWholeDrawing)
     }
 }
 
-// The rock tiles are read when first drawn, and then they are their files' pictures; a file that cannot be read
-// draws nothing.
+// The rock tiles are read when first drawn, and then they are their files' pictures, held opaque; a file that
+// cannot be read draws nothing.
 TEST(LoadArt, TilesAreReadWhenFirstDrawnAsTheirFiles)
 {
     const Art art = loadArt();
@@ -173,7 +173,7 @@ TEST(LoadArt, TilesAreReadWhenFirstDrawnAsTheirFiles)
         EXPECT_EQ(tile->width(), 256);
         EXPECT_EQ(tile->height(), 256);
         const QImage& drawn = static_cast<const QtPicture&>(*tile).image();
-        EXPECT_EQ(drawn.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(drawn.format(), QImage::Format_RGB32);
         EXPECT_TRUE(drawn == readPicture(art::bitmapPath(QStringLiteral("back%1").arg(number)))) << number;
     }
     QtSurface s({0, 0, 8, 8});

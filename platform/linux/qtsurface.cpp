@@ -52,7 +52,8 @@ QImage readPicture(const QString& path)
     QImage picture;
     if (path.isEmpty() || !picture.load(path))
         return {};
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
 }
 
 std::shared_ptr<const Picture> qtPicture(QImage image)

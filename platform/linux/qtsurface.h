@@ -29,7 +29,9 @@ private:
     QSize size_;
 };
 
-// The picture in an image file, with its transparency; a null image when it cannot be read.
+// The picture in an image file, as the surface draws it best: with its transparency where it has any, else
+// opaque, so that drawing it is a copy rather than a blend of every pixel (the pixels come out the same). A null
+// image when it cannot be read.
 QImage readPicture(const QString& path);
 
 // The image as a picture the drawing can hold; null for a null image.
