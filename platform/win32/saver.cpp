@@ -187,7 +187,6 @@ void invalidate(const Rect& client)
     InvalidateRect(running->window, &part, TRUE);
 }
 
-// A monitor that stays black is said once, not again at every change of the others.
 // False when the wall's first route could not be made: its session has said why and ends the saver.
 bool startWall(const WallPlan::Start& start)
 {
