@@ -15,6 +15,8 @@
 #include "route_fixture.h"
 #include "surface_contract.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -312,6 +314,32 @@ TEST(PaintScene, CracksReachingIntoThePartialRepaintAreDrawnThere)
             crackPixels += pixelAt(full, {x, y}) != qRgb(60, 60, 60);
         }
     EXPECT_GT(crackPixels, 200) << "the cracks show inside the clip";
+}
+
+// A tile whose file gives its size but not its pixels keeps that size once the read has failed: the scene lays
+// its tiles out by it, and paints over the rock where it would lie with nothing, rather than fail.
+TEST(PaintScene, ATileWhosePixelsCannotBeReadKeepsItsSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage whole(64, 32, QImage::Format_RGB32);
+    whole.fill(qRgb(90, 90, 90));
+    const QString path = folder.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(whole.save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 16)); // the size in its header, its pixels cut short
+    file.close();
+    const auto tile = std::make_shared<QtPicture>(path, QImageReader(path).size());
+    EXPECT_TRUE(tile->image().isNull());
+    EXPECT_EQ(tile->width(), 64);
+    EXPECT_EQ(tile->height(), 32);
+    SceneWorld w;
+    Art art = flatArt(false, true);
+    for (int32_t n = 1; n <= 6; ++n)
+        art.backgrounds[n] = tile;
+    QtSurface screen({0, 0, 1024, 768});
+    EXPECT_EQ(paintScene(w.world, screen, art), 1);
 }
 
 TEST(PaintScene, MissingPicturesFallBack)

@@ -30,12 +30,12 @@ QColor colourOf(uint32_t c)
 
 int32_t QtPicture::width() const
 {
-    return path_.isEmpty() ? static_cast<int32_t>(image_.width() / image_.devicePixelRatio()) : size_.width();
+    return fileSize_.isValid() ? fileSize_.width() : static_cast<int32_t>(image_.width() / image_.devicePixelRatio());
 }
 
 int32_t QtPicture::height() const
 {
-    return path_.isEmpty() ? static_cast<int32_t>(image_.height() / image_.devicePixelRatio()) : size_.height();
+    return fileSize_.isValid() ? fileSize_.height() : static_cast<int32_t>(image_.height() / image_.devicePixelRatio());
 }
 
 const QImage& QtPicture::image() const
@@ -225,9 +225,9 @@ void QtSurface::copyRows(const QtSurface& from, const Rect& part, Point to)
     const QRect sourcePixels((part.left + target.left - to.x - from.area_.left) * r,
                              (part.top + target.top - to.y - from.area_.top) * r, (target.right - target.left) * r,
                              (target.bottom - target.top) * r);
-    const QRect targetPixels = QRect(QPoint((target.left - area_.left) * r, (target.top - area_.top) * r),
-                                     sourcePixels.size()) &
-                               image_.rect();
+    const QRect targetPixels =
+        QRect(QPoint((target.left - area_.left) * r, (target.top - area_.top) * r), sourcePixels.size()) &
+        image_.rect();
     const QRect copied = QRect(sourcePixels.topLeft(), targetPixels.size()) & from.image_.rect();
     if (copied.isEmpty())
         return;

@@ -17,16 +17,17 @@ public:
     explicit QtPicture(QImage image) : image_(std::move(image)) {}
     // The picture in the image file at `path`, `size` pixels, read by the first call to image(); a file that
     // cannot be read then draws nothing.
-    QtPicture(QString path, QSize size) : path_(std::move(path)), size_(size) {}
+    QtPicture(QString path, QSize size) : path_(std::move(path)), fileSize_(size) {}
     int32_t width() const override;
     int32_t height() const override;
     const QImage& image() const;
 
 private:
     mutable QImage image_;
-    // The file still to read, and the size it gives, until it is read.
+    // The file still to read, until it is read.
     mutable QString path_;
-    QSize size_;
+    // The size a picture made from a file has, whether or not its pixels could be read; invalid for the others.
+    QSize fileSize_;
 };
 
 // The picture in an image file, as the surface draws it best: with its transparency where it has any, else
