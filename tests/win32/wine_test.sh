@@ -23,10 +23,14 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
-# A Wine server that stays up between the calls of one group, and is gone at the end.
+# A Wine server that stays up between the calls of one group, and is gone at the end. A server still ending from
+# the group before would take this group's first calls and drop what they write, so it is waited for first; and
+# the group waits for its own to end, registry saved, before the next one starts.
 keep_wineserver() {
-  wineserver -p >/dev/null 2>&1
-  at_exit+=("wineserver -k >/dev/null 2>&1")
+  wineserver -k >/dev/null 2>&1
+  wineserver -w
+  wineserver -p >/dev/null 2>&1 || fail "the Wine server did not start"
+  at_exit+=("wineserver -k >/dev/null 2>&1; wineserver -w")
 }
 
 # The settings key replaced by the given lines of a .reg file (nothing: the key is removed).
@@ -38,7 +42,8 @@ set_registry() {
       printf '%s\r\n' "$@"
     fi
   } >"$work/settings.reg"
-  wine regedit /S "$(winepath -w "$work/settings.reg")" >/dev/null 2>&1
+  wine regedit /S "$(winepath -w "$work/settings.reg")" >"$work/regedit.out" 2>&1 ||
+    fail "the settings could not be written to the registry: $(cat "$work/regedit.out")"
 }
 
 # Pixels of a screenshot: how many have exactly the colour (#RRGGBB).
