@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
@@ -162,6 +163,41 @@ int finishDrawing(int status, TraceWriter& trace)
     return status;
 }
 
+// The saver full screen on every monitor until input ends it; its windows are gone on return.
+int runFullScreen(const Options& options, TraceWriter& trace)
+{
+    FullScreenSaver saver(options, trace.isOpen() ? &trace : nullptr);
+    return saver.show() ? QGuiApplication::exec() : 1;
+}
+
+// The saver in an ordinary window until Esc or the window's close; the window is gone on return.
+int runWindow(StoreRouteSource& routeSource, const Options& options, TraceWriter& trace)
+{
+    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
+    InputRule rule;
+    SaverWindow window(saver, SaverWindow::Closing::OnEscape, rule);
+    window.resize(1024, 768);
+    window.show();
+    return QGuiApplication::exec();
+}
+
+// Present only in a build with LeakSanitizer.
+extern "C" [[gnu::weak]] void __lsan_do_leak_check();
+
+// Ends the program once its windows are gone and its trace is closed. Qt's Wayland platform can hang for good
+// while it is taken down: one of its event threads may wait for a read of the compositor's events that the main
+// thread prepared just before the event loop ended, which nothing then finishes. On Wayland the program ends here
+// instead, with nothing of its own left to do, and the system closes the connection.
+int leaveToolkit(int status)
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return status;
+    std::fflush(nullptr);
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
+    std::_Exit(status);
+}
+
 // The program's first code, before main and the program's static objects: from here on a signal ends the run
 // as it should, with its summary.
 [[gnu::constructor(101)]] void takeSignalsFirst()
@@ -268,14 +304,7 @@ int main(int argc, char** argv)
                     std::to_string(kLeastScreenDepth) + "-bit colour or more");
         return 1;
     }
-    if (options.mode == Mode::Fullscreen) {
-        FullScreenSaver saver(options, trace.isOpen() ? &trace : nullptr);
-        return finishDrawing(saver.show() ? app.exec() : 1, trace);
-    }
-    Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
-    InputRule rule;
-    SaverWindow window(saver, SaverWindow::Closing::OnEscape, rule);
-    window.resize(1024, 768);
-    window.show();
-    return finishDrawing(app.exec(), trace);
+    const int status =
+        options.mode == Mode::Fullscreen ? runFullScreen(options, trace) : runWindow(routeSource, options, trace);
+    return leaveToolkit(finishDrawing(status, trace));
 }
