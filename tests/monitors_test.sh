@@ -33,6 +33,15 @@ wall_on() {
   bottom=$(look "$1" "$2" $(($3 + $5 * 3 / 4)) "$4" $(($5 / 4)) 2>/dev/null) || return 1
   [ "$(field yellow "$bottom")" -ge 100 ]
 }
+# climbed_on X Y W H: the screen's picture in that part, below the gauges, is not the same 2.5 s later: the climb
+# there goes on.
+climbed_on() {
+  local part="$3x$(($4 - 70))+$1+$(($2 + 70))"
+  import -window root -crop "$part" +repage "$work/climbed-before.ppm" &&
+    sleep 2.5 &&
+    import -window root -crop "$part" +repage "$work/climbed-after.ppm" &&
+    ! cmp -s "$work/climbed-before.ppm" "$work/climbed-after.ppm"
+}
 # black_on WINDOW X Y W H: nothing is drawn there.
 black_on() {
   local stats
@@ -129,6 +138,8 @@ test_fullscreen() {
     fail "fullscreen: the windows are $(placed_windows | tr '\n' ' '), not one on each monitor: $(cat "$work/err")"
   wait_until "$limit" wall_on "$root" 0 0 1920 1080 || fail "fullscreen: no wall on the first monitor"
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "fullscreen: no wall on the second monitor"
+  climbed_on 0 0 1920 1080 || fail "fullscreen: the first monitor's wall stands still"
+  climbed_on 1920 0 1280 1024 || fail "fullscreen: the second monitor's wall stands still"
   black_on "$root" 1920 1024 1280 56 || fail "fullscreen: drawn below the smaller monitor"
 
   set_monitors 1920x1080+0+0
@@ -137,6 +148,7 @@ test_fullscreen() {
   wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 ||
     fail "fullscreen: plugged in again, the windows are $(placed_windows | tr '\n' ' ')"
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "fullscreen: no wall on the monitor plugged in again"
+  climbed_on 1920 0 1280 1024 || fail "fullscreen: the wall on the monitor plugged in again stands still"
 
   flicker 0.1 50 1920x1080+0+0 1280x1024+1920+0
   running "$pid" || { fail "fullscreen: ended while monitors flickered: $(cat "$work/err")"; return; }

@@ -220,6 +220,8 @@ wall_on() {
   bottom=$(look_at "$1" 0 $(($3 * 3 / 4)) "$2" $(($3 / 4))) || return 1
   [ "$(field yellow "$bottom")" -ge 100 ]
 }
+# wall_below_gauges OUTPUT: a screenshot of the output without its top 70 rows, where the gauges are, as PPM.
+wall_below_gauges() { grim -o "$1" -t ppm - | convert ppm:- -chop 0x70 ppm:-; }
 # The outputs the saver's surfaces are full screen on.
 saver_outputs() {
   swaymsg -t get_tree -r | python3 -c '
@@ -248,6 +250,15 @@ test_outputs() {
     { fail "outputs: plugged in, full screen on '$(saver_outputs)', not on both outputs"; return; }
   wait_until 10000 wall_on HEADLESS-1 "$width" "$height" || fail "outputs: no wall on the first output: $(look_at HEADLESS-1)"
   wait_until 10000 wall_on HEADLESS-2 640 480 || fail "outputs: no wall on the second output: $(look_at HEADLESS-2)"
+  # Once the saver has settled on the new layout, both walls are still climbed: below the gauges, neither
+  # picture stands still.
+  for output in HEADLESS-1 HEADLESS-2; do wall_below_gauges "$output" >"$work/before-$output.ppm"; done
+  sleep 2.5
+  for output in HEADLESS-1 HEADLESS-2; do
+    wall_below_gauges "$output" | cmp -s "$work/before-$output.ppm" - &&
+      fail "outputs: the wall on $output stood still for 2.5 s: $(look_at "$output")"
+  done
+  wall_on HEADLESS-2 640 480 || fail "outputs: the second output's wall did not last: $(look_at HEADLESS-2)"
   press space
   expect_gone_within 10000 "outputs after a key"
 }

@@ -18,7 +18,11 @@ SaverWindow::SaverWindow(Saver& saver, Closing closing, InputRule& rule) : saver
 {
     setTitle(QStringLiteral("Vellomar"));
     connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
-    connect(this, &QWindow::screenChanged, this, [this] { saver_.sizeChanged(width(), height(), devicePixelRatio()); });
+    // A window is put on its monitor before it has a size; the saver starts on the size it has when first shown.
+    connect(this, &QWindow::screenChanged, this, [this] {
+        if (created_)
+            saver_.sizeChanged(width(), height(), devicePixelRatio());
+    });
 }
 
 void SaverWindow::showOver(const QRect& area, bool grabKeyboard)
