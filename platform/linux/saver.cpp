@@ -55,8 +55,13 @@ void Saver::repaintAll()
         emit screenChanged(qrectOf(session_.shownClient()));
 }
 
-void Saver::end(int status)
+void endEventLoopSoon(int status)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+}
+
+void Saver::end(int status)
+{
+    endEventLoopSoon(status);
 }

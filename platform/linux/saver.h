@@ -14,6 +14,10 @@
 // A rectangle of the program's own as the toolkit's.
 QRect qrectOf(const Rect& r);
 
+// Ends the event loop with `status` once the event being handled is done, never from inside it: Qt's Wayland
+// platform, left halfway through reading the compositor's events, cannot be taken down.
+void endEventLoopSoon(int status);
+
 class Saver : public QObject, private SessionHost {
     Q_OBJECT
 public:

@@ -159,6 +159,5 @@ void SaverWindow::closeSaver(int status)
         return;
     closed_ = true;
     saver_.destroy();
-    QMetaObject::invokeMethod(
-        qGuiApp, [status] { QGuiApplication::exit(status); }, Qt::QueuedConnection);
+    endEventLoopSoon(status);
 }
