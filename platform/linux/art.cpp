@@ -14,9 +14,10 @@ PictureRef loadPicture(const QString& path)
     return qtPicture(readPicture(path));
 }
 
-void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const QString& path)
+// A picture that could be had is kept under its number; one that could not is left out.
+void keepIn(std::map<int32_t, PictureRef>& pictures, int32_t number, PictureRef picture)
 {
-    if (PictureRef picture = loadPicture(path))
+    if (picture)
         pictures[number] = std::move(picture);
 }
 
@@ -35,13 +36,12 @@ Art loadArt()
     for (const art::Entry& p : art::entries()) {
         switch (p.kind) {
         case art::Kind::RockTile:
-            if (PictureRef tile = tileOnFirstUse(art::bitmapPath(QString::fromStdString(p.name))))
-                art.backgrounds[p.number] = std::move(tile);
+            keepIn(art.backgrounds, p.number, tileOnFirstUse(art::bitmapPath(QString::fromStdString(p.name))));
             break;
         case art::Kind::Hold:
         case art::Kind::Chalk:
         case art::Kind::Icon:
-            loadInto(art.icons, p.number, art::resourcePath(p.number));
+            keepIn(art.icons, p.number, loadPicture(art::resourcePath(p.number)));
             break;
         case art::Kind::Gauge:
             art.gaugeStrip = loadPicture(art::resourcePath(p.number));
