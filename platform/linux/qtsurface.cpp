@@ -81,40 +81,50 @@ QtSurface::QtSurface(Rect area, double pixelRatio, const ImageMaker& makeImage)
     image_.setDevicePixelRatio(pixelRatio_);
     image_.fill(Qt::black);
     pixels_ = image_.bits();
-    painter_ = std::make_unique<QPainter>(&image_);
-    painter_->setRenderHint(QPainter::Antialiasing);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter_->translate(-area_.left, -area_.top);
-    setClip(area_);
-    applyPen();
-    applyBrush();
 }
 
 QtSurface::~QtSurface() = default;
 
+// The painter starts on first use: a surface that is only copied into and out of never needs one, and starting it
+// costs more than a frame's copy.
+QPainter& QtSurface::painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter_->translate(-area_.left, -area_.top);
+        painter_->setClipRect(boxOf(clip_.left, clip_.top, clip_.right, clip_.bottom));
+        applyPen();
+        applyBrush();
+    }
+    return *painter_;
+}
+
 void QtSurface::applyPen()
 {
     if (!pen_.visible) {
-        painter_->setPen(Qt::NoPen);
+        painter().setPen(Qt::NoPen);
         return;
     }
     QPen pen(colourOf(pen_.colour));
     pen.setWidthF(std::max(pen_.width, 1));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    painter_->setPen(pen);
+    painter().setPen(pen);
 }
 
 void QtSurface::applyBrush()
 {
-    painter_->setBrush(brush_.visible ? QBrush(colourOf(brush_.colour)) : QBrush(Qt::NoBrush));
+    painter().setBrush(brush_.visible ? QBrush(colourOf(brush_.colour)) : QBrush(Qt::NoBrush));
 }
 
 Pen QtSurface::selectPen(const Pen& pen)
 {
     const Pen previous = pen_;
     pen_ = pen;
-    applyPen();
+    if (painter_)
+        applyPen();
     return previous;
 }
 
@@ -122,33 +132,34 @@ Brush QtSurface::selectBrush(const Brush& brush)
 {
     const Brush previous = brush_;
     brush_ = brush;
-    applyBrush();
+    if (painter_)
+        applyBrush();
     return previous;
 }
 
 void QtSurface::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
-    painter_->drawEllipse(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
+    painter().drawEllipse(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
 }
 
 void QtSurface::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const qreal inset = pen_.visible ? std::max(pen_.width, 1) / 2.0 : 0;
-    painter_->drawRect(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
+    painter().drawRect(boxOf(left, top, right, bottom).adjusted(inset, inset, -inset, -inset));
 }
 
 void QtSurface::polygon(const Point (&corners)[4])
 {
     const QPointF points[4] = {centreOf(corners[0]), centreOf(corners[1]), centreOf(corners[2]), centreOf(corners[3])};
-    painter_->drawPolygon(points, 4, Qt::OddEvenFill);
+    painter().drawPolygon(points, 4, Qt::OddEvenFill);
 }
 
 void QtSurface::bezier(Point p0, Point p1, Point p2, Point p3)
 {
     QPainterPath path(centreOf(p0));
     path.cubicTo(centreOf(p1), centreOf(p2), centreOf(p3));
-    painter_->strokePath(path, painter_->pen());
+    painter().strokePath(path, painter().pen());
 }
 
 void QtSurface::moveTo(Point p)
@@ -158,35 +169,35 @@ void QtSurface::moveTo(Point p)
 
 void QtSurface::lineTo(Point p)
 {
-    painter_->drawLine(centreOf(position_), centreOf(p));
+    painter().drawLine(centreOf(position_), centreOf(p));
     position_ = p;
 }
 
 void QtSurface::setPixel(Point p, uint32_t colour)
 {
-    painter_->fillRect(QRectF(p.x, p.y, 1, 1), colourOf(colour));
+    painter().fillRect(QRectF(p.x, p.y, 1, 1), colourOf(colour));
 }
 
 void QtSurface::fillRect(const Rect& r, uint32_t colour)
 {
-    painter_->fillRect(boxOf(r.left, r.top, r.right, r.bottom), colourOf(colour));
+    painter().fillRect(boxOf(r.left, r.top, r.right, r.bottom), colourOf(colour));
 }
 
 void QtSurface::drawPicture(Point topLeft, const Picture& drawn)
 {
     const QImage& picture = static_cast<const QtPicture&>(drawn).image();
     const qreal ratio = picture.devicePixelRatio();
-    painter_->drawImage(QRectF(topLeft.x, topLeft.y, picture.width() / ratio, picture.height() / ratio), picture);
+    painter().drawImage(QRectF(topLeft.x, topLeft.y, picture.width() / ratio, picture.height() / ratio), picture);
 }
 
 void QtSurface::copyPicture(Point topLeft, const Picture& copied, const Rect& source)
 {
     const QImage& picture = static_cast<const QtPicture&>(copied).image();
     const QRectF target(topLeft.x, topLeft.y, source.right - source.left, source.bottom - source.top);
-    painter_->save();
-    painter_->setCompositionMode(QPainter::CompositionMode_Source);
-    painter_->drawImage(target, picture, boxOf(source.left, source.top, source.right, source.bottom));
-    painter_->restore();
+    painter().save();
+    painter().setCompositionMode(QPainter::CompositionMode_Source);
+    painter().drawImage(target, picture, boxOf(source.left, source.top, source.right, source.bottom));
+    painter().restore();
 }
 
 void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destination)
@@ -206,11 +217,11 @@ void QtSurface::copyFrom(const Surface& other, const Rect& source, Point destina
                               (part.right - part.left) * r, (part.bottom - part.top) * r);
     const QRectF target(destination.x + part.left - source.left, destination.y + part.top - source.top,
                         part.right - part.left, part.bottom - part.top);
-    painter_->save();
-    painter_->setCompositionMode(QPainter::CompositionMode_Source);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_->drawImage(target, from.image_, sourcePixels);
-    painter_->restore();
+    painter().save();
+    painter().setCompositionMode(QPainter::CompositionMode_Source);
+    painter().setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter().drawImage(target, from.image_, sourcePixels);
+    painter().restore();
 }
 
 // Where both sides are whole device pixels of one size, the painter's copy of one image onto another of the same
@@ -254,7 +265,7 @@ void QtSurface::reduceFrom(const Surface& other, const Rect& area, int32_t facto
 
 void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, int32_t pixelSize)
 {
-    QFont font = painter_->font();
+    QFont font = painter().font();
     if (pixelSize > 0)
         font.setPixelSize(pixelSize);
     const QFontMetrics metrics(font);
@@ -265,17 +276,18 @@ void QtSurface::text(Point topLeft, const std::string& line, uint32_t colour, in
     const int32_t farRight = std::numeric_limits<int32_t>::max();
     if (isEmptyRect(intersectRects({topLeft.x - reach, topLeft.y - reach, farRight, topLeft.y + 2 * reach}, clip_)))
         return;
-    painter_->save();
-    painter_->setPen(colourOf(colour));
-    painter_->setFont(font);
-    painter_->drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), QString::fromStdString(line));
-    painter_->restore();
+    painter().save();
+    painter().setPen(colourOf(colour));
+    painter().setFont(font);
+    painter().drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), QString::fromStdString(line));
+    painter().restore();
 }
 
 void QtSurface::setClip(const Rect& r)
 {
     clip_ = intersectRects(r, area_);
-    painter_->setClipRect(boxOf(clip_.left, clip_.top, clip_.right, clip_.bottom));
+    if (painter_)
+        painter_->setClipRect(boxOf(clip_.left, clip_.top, clip_.right, clip_.bottom));
 }
 
 void QtSurface::clearClip()

@@ -77,6 +77,7 @@ public:
     Rect clipBox() const override { return clip_; }
 
 private:
+    QPainter& painter();
     void applyPen();
     void applyBrush();
     void copyRows(const QtSurface& from, const Rect& part, Point to);
