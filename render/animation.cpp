@@ -75,7 +75,6 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
     wholePixels_ = screen.pixelRatio() == std::floor(screen.pixelRatio());
     if (!wholePixels_)
         scene_ = screen.makeOffscreen(area_);
-    frame_ = 0;
     strainSum_ = 0;
     climberBox_ = {};
     belayerBox_ = figureBox(world, world.belayerPose, FigureRole::Belayer);
@@ -84,29 +83,77 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
 }
 
 // The first frame shows the whole new scene; a later one differs from the one before only where the climber was
-// or is, so only that part is restored and drawn, straight onto the screen. At a fractional pixel ratio a part's
-// edges fall between device pixels, where a copy blends: there every frame is drawn whole into a buffer of its
-// own and copied to the screen with both gauges, so that the picture stays as it always was.
-void TurnAnimation::drawNextFrame(World& world, const Art& art, Surface& screen, std::vector<Rect>& changed)
+// or is, so only that part is restored and drawn. At a fractional pixel ratio a part's edges fall between device
+// pixels, where a copy blends: there every frame is drawn whole into a buffer of its own and copied to the screen
+// with both gauges, so that the picture stays as it always was.
+TurnAnimation::Frame& TurnAnimation::planNextFrame(const World& world)
 {
-    frame_ += 1;
-    const ContactSet contacts = frameContacts(move_, frame_);
-    Pose pose;
-    solvePose(world, contacts, pose, PoseMode::Climber);
-    const int32_t strain = frameStrain(contacts);
-    strainSum_ += strain;
-
-    const Rect climber = figureBox(world, pose, FigureRole::Climber);
-    const bool narrow = frame_ > 1 && wholePixels_;
-    const Rect part = narrow ? intersectRects(unionRects(climberBox_, climber), area_) : area_;
+    Frame& frame = frames_[planned_];
+    planned_ += 1;
+    const ContactSet contacts = frameContacts(move_, planned_);
+    solvePose(world, contacts, frame.pose, PoseMode::Climber);
+    frame.strain = frameStrain(contacts);
+    strainSum_ += frame.strain;
+    const Rect climber = figureBox(world, frame.pose, FigureRole::Climber);
+    const bool narrow = planned_ > 1 && wholePixels_;
+    frame.part = narrow ? intersectRects(unionRects(climberBox_, climber), area_) : area_;
     climberBox_ = climber;
+    return frame;
+}
+
+// The frames are worked out first, to know what they cover; then each is drawn in the buffer of the whole scene and
+// its part kept in a buffer of its own, as long as the buffers fit.
+void TurnAnimation::drawAhead(const World& world, const Surface& screen)
+{
+    if (!running() || !wholePixels_)
+        return;
+    const int32_t first = planned_;
+    Rect covered;
+    while (planned_ < kFramesPerTurn)
+        covered = unionRects(covered, planNextFrame(world).part);
+    const double ratio = screen.pixelRatio();
+    const auto devicePixels = [ratio](const Rect& r) {
+        return int64_t((r.right - r.left) * ratio) * int64_t((r.bottom - r.top) * ratio);
+    };
+    int64_t pixels = devicePixels(covered);
+    if (isEmptyRect(covered) || pixels > kMostPixelsAhead)
+        return;
+    scene_ = screen.makeOffscreen(covered);
+    for (int32_t i = first; i < kFramesPerTurn; ++i) {
+        Frame& frame = frames_[i];
+        if (isEmptyRect(frame.part))
+            continue;
+        pixels += devicePixels(frame.part);
+        if (pixels > kMostPixelsAhead)
+            break;
+        drawFiguresOver(*scene_, world, frame.pose, frame.part);
+        frame.pixels = screen.makeOffscreen(frame.part);
+        frame.pixels->copyFrom(*scene_, frame.part, topLeftOf(frame.part));
+    }
+    scene_.reset();
+}
+
+int32_t TurnAnimation::framesAhead() const
+{
+    return int32_t(std::count_if(frames_.begin(), frames_.end(), [](const Frame& f) { return f.pixels != nullptr; }));
+}
+
+void TurnAnimation::drawNextFrame(const World& world, const Art& art, Surface& screen, std::vector<Rect>& changed)
+{
+    Frame& frame = frame_ < planned_ ? frames_[frame_] : planNextFrame(world);
+    frame_ += 1;
+    const Rect& part = frame.part;
     if (!isEmptyRect(part)) {
-        drawFiguresOver(wholePixels_ ? screen : *scene_, world, pose, part);
+        if (frame.pixels)
+            screen.copyFrom(*frame.pixels, part, topLeftOf(part));
+        else
+            drawFiguresOver(wholePixels_ ? screen : *scene_, world, frame.pose, part);
         if (!wholePixels_)
             screen.copyFrom(*scene_, part, topLeftOf(part));
         changed.push_back(part);
     }
-    showGauges(world, art, screen, strain, part, changed);
+    frame.pixels.reset();
+    showGauges(world, art, screen, frame.strain, part, changed);
 }
 
 // The saved scene restored over the part, the climber drawn on it, and the belayer over the climber, as ever,
@@ -140,9 +187,7 @@ void TurnAnimation::showGauges(const World& world, const Art& art, Surface& scre
 
 TurnResult TurnAnimation::finish(World& world)
 {
-    scene_.reset();
-    saved_.reset();
-    frame_ = 0;
+    abandon();
     return finishTurn(world, move_, strainSum_);
 }
 
@@ -150,5 +195,8 @@ void TurnAnimation::abandon()
 {
     scene_.reset();
     saved_.reset();
+    for (Frame& frame : frames_)
+        frame.pixels.reset();
     frame_ = 0;
+    planned_ = 0;
 }

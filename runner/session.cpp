@@ -242,6 +242,7 @@ void Session::tick()
     if (!turn_.begin(world_, art_, *screen_))
         return;
     nextFrame();
+    turn_.drawAhead(world_, *screen_);
     host_.startTimer(SessionTimer::Frame, kFrameMilliseconds);
 }
 

@@ -2,7 +2,8 @@
 // the screen surface, the animated turn, the turn counter, the trace and the frame-rate box, and it holds the
 // rules every front end follows alike:
 //   - a turn starts every second; a tick that finds the last turn still animating is dropped, never queued;
-//   - a turn's ten frames are drawn 50 ms apart, one per timer event, so that input is answered between frames;
+//   - a turn's ten frames are shown 50 ms apart, one per timer event, so that input is answered between frames;
+//     the first is drawn as the turn starts and the other nine are drawn ahead right after it;
 //   - a size change counts once it has settled for 250 ms, and then a new route starts from a clean state.
 // A platform hosts it through SessionHost: it gives it timers, a screen surface and a way to show pixels, and it
 // passes on the timer events and the size changes. A saver on several monitors runs one session on each

@@ -38,6 +38,31 @@ bool colourNear(const Surface& s, Point p, uint32_t colourRef, int32_t radius)
     return false;
 }
 
+// Plain art of the kit's pictures: six tiles of greys, ten icons, and a gauge strip of one colour.
+template <typename Kit>
+Art plainArt()
+{
+    Art art;
+    for (int32_t n = 1; n <= 6; ++n)
+        art.backgrounds[n] = Kit::square(256, 0xFF000000 | (0x141414 * n), 0);
+    for (int32_t id = 1000; id <= 1009; ++id)
+        art.icons[id] = Kit::square(32, 0xFF000064 + (id - 1000), 10);
+    art.gaugeStrip = Kit::square(165, 0xFF010203, 0);
+    return art;
+}
+
+// The pixels of `part` where two surfaces differ, with the first such pixel.
+template <typename Kit>
+int32_t differingPixels(const Surface& a, const Surface& b, const Rect& part, Point& first)
+{
+    int32_t count = 0;
+    for (int32_t y = part.top; y < part.bottom; ++y)
+        for (int32_t x = part.left; x < part.right; ++x)
+            if (Kit::pixel(a, {x, y}) != Kit::pixel(b, {x, y}) && count++ == 0)
+                first = {x, y};
+    return count;
+}
+
 } // namespace contract
 
 template <typename Kit>
@@ -173,12 +198,7 @@ TYPED_TEST_P(SurfaceContract, PicturesKeepTheirTransparencyAndCopiesDoNot)
 TYPED_TEST_P(SurfaceContract, TheSharedDrawingShowsTheClimberAndTheGaugesInEveryFrame)
 {
     using Kit = TypeParam;
-    Art art;
-    for (int32_t n = 1; n <= 6; ++n)
-        art.backgrounds[n] = Kit::square(256, 0xFF000000 | (0x141414 * n), 0);
-    for (int32_t id = 1000; id <= 1009; ++id)
-        art.icons[id] = Kit::square(32, 0xFF000064 + (id - 1000), 10);
-    art.gaugeStrip = Kit::square(165, 0xFF010203, 0);
+    const Art art = contract::plainArt<Kit>();
     RouteFixture f(640, 480, 21);
     ASSERT_TRUE(startRoute(f.world));
     const auto screen = Kit::make(f.world.client);
@@ -204,8 +224,51 @@ TYPED_TEST_P(SurfaceContract, TheSharedDrawingShowsTheClimberAndTheGaugesInEvery
     }
 }
 
+// A saver draws a turn's later frames ahead, each in a buffer of its own: every frame shows the same pixels, in the
+// same rectangles, as when each frame is drawn onto the screen in its turn.
+TYPED_TEST_P(SurfaceContract, FramesDrawnAheadShowWhatFramesDrawnInTurnShow)
+{
+    using Kit = TypeParam;
+    const Art art = contract::plainArt<Kit>();
+    RouteFixture inTurn(640, 480, 21), ahead(640, 480, 21);
+    ASSERT_TRUE(startRoute(inTurn.world));
+    ASSERT_TRUE(startRoute(ahead.world));
+    const auto inTurnScreen = Kit::make(inTurn.world.client), aheadScreen = Kit::make(ahead.world.client);
+    paintFull(inTurn.world, *inTurnScreen, art);
+    paintFull(ahead.world, *aheadScreen, art);
+    int32_t framesAhead = 0;
+    for (int32_t turn = 0; turn < 12; ++turn) {
+        TurnAnimation one, other;
+        ASSERT_TRUE(one.begin(inTurn.world, art, *inTurnScreen));
+        ASSERT_TRUE(other.begin(ahead.world, art, *aheadScreen));
+        for (int32_t frame = 1; frame <= kFramesPerTurn; ++frame) {
+            std::vector<Rect> changed, changedAhead;
+            one.drawNextFrame(inTurn.world, art, *inTurnScreen, changed);
+            other.drawNextFrame(ahead.world, art, *aheadScreen, changedAhead);
+            if (frame == 1) {
+                other.drawAhead(ahead.world, *aheadScreen);
+                framesAhead += other.framesAhead();
+            }
+            ASSERT_EQ(changed, changedAhead) << "turn " << turn << " frame " << frame;
+            for (const Rect& part : changed) {
+                Point first;
+                ASSERT_EQ(contract::differingPixels<Kit>(*inTurnScreen, *aheadScreen, part, first), 0)
+                    << "turn " << turn << " frame " << frame << ", first at " << first.x << "," << first.y;
+            }
+        }
+        const TurnResult result = one.finish(inTurn.world);
+        ASSERT_EQ(other.finish(ahead.world).outcome, result.outcome);
+        if (result.outcome == Outcome::Restart) {
+            paintFull(inTurn.world, *inTurnScreen, art);
+            paintFull(ahead.world, *aheadScreen, art);
+        }
+    }
+    EXPECT_GT(framesAhead, 9 * 6) << "most turns' frames were drawn ahead";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(SurfaceContract, BoxesExcludeTheirRightAndBottomEdges,
                             NothingIsDrawnOutsideTheClipOrTheSurface, CopiesOnlyWhatTheSourceHas,
                             ReducesEachBlockToItsAverage, AnOffscreenSurfaceIsOfTheSameKindAndStartsBlack,
                             PicturesKeepTheirTransparencyAndCopiesDoNot,
-                            TheSharedDrawingShowsTheClimberAndTheGaugesInEveryFrame);
+                            TheSharedDrawingShowsTheClimberAndTheGaugesInEveryFrame,
+                            FramesDrawnAheadShowWhatFramesDrawnInTurnShow);
