@@ -1,5 +1,5 @@
-// The cost of drawing: a turn's scene and ten frames, one frame, a full repaint, with the program's art, and the
-// frame-rate box drawn over the screen.
+// The cost of drawing: a turn's scene and ten frames (drawn in turn, and ahead as a saver draws them), one frame,
+// a full repaint, with the program's art, and the frame-rate box drawn over the screen.
 #include "climbing/turn.h"
 #include "render/animation.h"
 #include "render/fps.h"
@@ -47,6 +47,31 @@ void BM_TurnDrawing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TurnDrawing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The same, as a saver draws it: the first frame onto the screen, the nine others ahead into buffers of their own,
+// then each copied to the screen. Here, with everything in the caches, the copies are all it adds; in a saver it
+// saves waking the drawing nine times.
+void BM_TurnDrawnAhead(benchmark::State& state)
+{
+    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    std::vector<Rect> changed;
+    for (auto _ : state) {
+        TurnAnimation turn;
+        turn.begin(climb.world, climb.art, climb.screen);
+        while (!turn.allFramesDrawn()) {
+            changed.clear();
+            turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
+            if (turn.framesDrawn() == 1)
+                turn.drawAhead(climb.world, climb.screen);
+        }
+        state.PauseTiming();
+        const TurnResult result = turn.finish(climb.world);
+        if (result.outcome == Outcome::Restart)
+            paintFull(climb.world, climb.screen, climb.art);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TurnDrawnAhead)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 // One animation frame: the background restored, the figures and gauges drawn, the dirty rectangle copied.
 void BM_Frame(benchmark::State& state)
