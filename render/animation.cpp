@@ -140,6 +140,8 @@ int32_t TurnAnimation::framesAhead() const
 
 void TurnAnimation::drawNextFrame(const World& world, const Art& art, Surface& screen, std::vector<Rect>& changed)
 {
+    if (!running() || allFramesDrawn())
+        return;
     Frame& frame = frame_ < planned_ ? frames_[frame_] : planNextFrame(world);
     frame_ += 1;
     const Rect& part = frame.part;
