@@ -27,31 +27,11 @@ struct DrawnClimb : RouteFixture {
     }
 };
 
-// The whole drawing of one turn: the scene once into the buffer, then ten frames to the screen.
-void BM_TurnDrawing(benchmark::State& state)
-{
-    DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    std::vector<Rect> changed;
-    for (auto _ : state) {
-        TurnAnimation turn;
-        turn.begin(climb.world, climb.art, climb.screen);
-        while (!turn.allFramesDrawn()) {
-            changed.clear();
-            turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
-        }
-        state.PauseTiming();
-        const TurnResult result = turn.finish(climb.world);
-        if (result.outcome == Outcome::Restart)
-            paintFull(climb.world, climb.screen, climb.art);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TurnDrawing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+// How a turn's frames after the first are drawn: each at its time, or all ahead right after the first.
+enum class LaterFrames { InTurn, Ahead };
 
-// The same, as a saver draws it: the first frame onto the screen, the nine others ahead into buffers of their own,
-// then each copied to the screen. Here, with everything in the caches, the copies are all it adds; in a saver it
-// saves waking the drawing nine times.
-void BM_TurnDrawnAhead(benchmark::State& state)
+// The whole drawing of one turn, over and over: the scene once into the buffer, then ten frames to the screen.
+void drawTurns(benchmark::State& state, LaterFrames later)
 {
     DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     std::vector<Rect> changed;
@@ -61,7 +41,7 @@ void BM_TurnDrawnAhead(benchmark::State& state)
         while (!turn.allFramesDrawn()) {
             changed.clear();
             turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
-            if (turn.framesDrawn() == 1)
+            if (later == LaterFrames::Ahead && turn.framesDrawn() == 1)
                 turn.drawAhead(climb.world, climb.screen);
         }
         state.PauseTiming();
@@ -70,6 +50,20 @@ void BM_TurnDrawnAhead(benchmark::State& state)
             paintFull(climb.world, climb.screen, climb.art);
         state.ResumeTiming();
     }
+}
+
+void BM_TurnDrawing(benchmark::State& state)
+{
+    drawTurns(state, LaterFrames::InTurn);
+}
+BENCHMARK(BM_TurnDrawing)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The same, as a saver draws it: the first frame onto the screen, the nine others ahead into buffers of their own,
+// then each copied to the screen. Here, with everything in the caches, the copies are all it adds; in a saver it
+// saves waking the drawing nine times.
+void BM_TurnDrawnAhead(benchmark::State& state)
+{
+    drawTurns(state, LaterFrames::Ahead);
 }
 BENCHMARK(BM_TurnDrawnAhead)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
