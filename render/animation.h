@@ -26,8 +26,8 @@ inline constexpr Rect kStrainGauge = {20, 20, 35, 65};
 void paintFull(World& world, Surface& screen, const Art& art);
 
 // A turn is drawn as ten frames. A saver draws the frames after the first ahead, all at once when the turn starts,
-// and each timer event then only shows its frame: drawing in one go costs about a third less than waking to draw
-// each frame anew, and the pixels are the same.
+// and each timer event then only shows its frame: drawing in one go, while the drawing code is still in the
+// processor's caches, can cost less than waking to draw each frame anew, and the pixels are the same.
 class TurnAnimation {
 public:
     // Starts a turn: works out the move and paints the scene once, into buffers of the screen's kind. False when
