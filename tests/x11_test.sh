@@ -13,6 +13,7 @@
 #   output      a trace that no program reads, or whose reader stops reading or goes, never holds up the screen
 #               or its input; a resize right after a clip; a display that goes away
 #   depth8      an 8-bit screen: one line and status 1
+#   picture     full screen and on the root window, the screen shows exactly the frames the saver drew
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 # The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
 # sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
@@ -469,6 +470,37 @@ test_depth8() {
   done
 }
 
+# turns_traced N: the trace holds at least N turns.
+turns_traced() { [ "$(grep -c '"event":"turn"' "$work/trace.jsonl" 2>/dev/null)" -ge "$1" ]; }
+
+# After each of the first turns, the screen equals, pixel for pixel, the headless run's picture after that turn.
+# Should the screenshot come late, when the next turn has begun, it must equal one of that turn's frames: the
+# screen only ever shows frames the saver drew, never a mix of two or a part left out.
+test_picture() {
+  "$program" --headless --seed 3 --geometry 1280x800 --turns 4 --frames "$work/frames" \
+    --settings "$work/none.conf" >/dev/null || { fail "picture: the headless run failed"; return; }
+  local mode turn frame differing shown first
+  for mode in --fullscreen --root; do
+    rm -f "$work/trace.jsonl"
+    start "$mode" --seed 3 --trace "$work/trace.jsonl"
+    for turn in 1 2 3; do
+      wait_until "$limit" turns_traced "$turn" || { fail "picture $mode: no turn $turn: $(cat "$work/err")"; break; }
+      import -window root "$work/shot.ppm"
+      shown=""
+      for frame in $(seq $((turn * 10)) $((turn * 10 + 10))); do
+        convert "$work/frames/frame-$(printf %06d "$frame").png" -depth 8 "$work/drawn.ppm"
+        differing=$(compare -metric AE "$work/shot.ppm" "$work/drawn.ppm" null: 2>&1)
+        [ "$differing" = 0 ] && { shown=$frame; break; }
+        [ "$frame" = $((turn * 10)) ] && first=$differing
+      done
+      [ -n "$shown" ] ||
+        fail "picture $mode: after turn $turn the screen is no frame the saver drew ($first pixels differ from the turn's last)"
+    done
+    kill -TERM "$pid"
+    expect_gone "picture $mode after SIGTERM"
+  done
+}
+
 # The errors run on a 16-bit screen, whose windows cannot be drawn in; the limits on a server that logs every
 # connection.
 case "$group" in
@@ -478,7 +510,8 @@ case "$group" in
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8) "test_$group" ;;
+  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture)
+    "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
 finish "$group"

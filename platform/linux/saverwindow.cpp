@@ -1,5 +1,7 @@
 #include "platform/linux/saverwindow.h"
 
+#include "platform/linux/x11output.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,6 +9,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -17,12 +21,48 @@ constexpr int kFullScreenAnswerMs = 1500;
 SaverWindow::SaverWindow(Saver& saver, Closing closing, InputRule& rule) : saver_(saver), closing_(closing), rule_(rule)
 {
     setTitle(QStringLiteral("Vellomar"));
-    connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) { update(area); });
+    connect(&saver_, &Saver::screenChanged, this, [this](const QRect& area) {
+        if (!output_)
+            update(area);
+    });
     // A window is put on its monitor before it has a size; the saver starts on the size it has when first shown.
     connect(this, &QWindow::screenChanged, this, [this] {
+        if (output_)
+            output_->setPixelRatio(devicePixelRatio());
         if (created_)
             saver_.sizeChanged(width(), height(), devicePixelRatio());
     });
+}
+
+SaverWindow::~SaverWindow() = default;
+
+QSize SaverWindow::deviceSize() const
+{
+    return QSize(int(std::ceil(width() * devicePixelRatio())), int(std::ceil(height() * devicePixelRatio())));
+}
+
+// The toolkit would copy each frame into its backing store and wait for the server after each flush. A window
+// whose visual the program cannot draw on (anything but 24 or 32-bit TrueColor) keeps the toolkit's way.
+void SaverWindow::startX11Output()
+{
+    xcb_connection_t* connection = X11Output::toolkitConnection();
+    if (!connection)
+        return;
+    const auto window = xcb_window_t(winId());
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    PixelLayout layout;
+    std::string reason;
+    const bool drawable = attributes && geometry &&
+        pixelLayoutOf(connection, window, attributes->visual, geometry->depth, layout, reason);
+    std::free(attributes);
+    std::free(geometry);
+    if (!drawable)
+        return;
+    output_ = std::make_unique<X11Output>(connection, window, layout, deviceSize(), devicePixelRatio());
+    output_->addPart(saver_, QRect(QPoint(0, 0), deviceSize()));
 }
 
 void SaverWindow::showOver(const QRect& area, bool grabKeyboard)
@@ -94,17 +134,27 @@ void SaverWindow::exposeEvent(QExposeEvent* event)
 {
     if (!created_ && isExposed()) {
         created_ = true;
+        startX11Output();
         // A saver that cannot start has said why.
         if (!saver_.create(width(), height(), devicePixelRatio())) {
             closeSaver(1);
             return;
         }
     }
-    QRasterWindow::exposeEvent(event);
+    if (!output_) {
+        QRasterWindow::exposeEvent(event);
+        return;
+    }
+    if (isExposed())
+        output_->addDeviceArea(QRect(QPoint(0, 0), deviceSize()));
 }
 
 void SaverWindow::resizeEvent(QResizeEvent* event)
 {
+    if (output_) {
+        output_->setSize(deviceSize());
+        output_->movePart(saver_, QRect(QPoint(0, 0), deviceSize()));
+    }
     if (created_)
         saver_.sizeChanged(width(), height(), devicePixelRatio());
     QRasterWindow::resizeEvent(event);
@@ -158,6 +208,8 @@ void SaverWindow::closeSaver(int status)
     if (closed_)
         return;
     closed_ = true;
+    if (output_)
+        output_->stop();
     saver_.destroy();
     endEventLoopSoon(status);
 }

@@ -8,12 +8,16 @@
 #include <QPoint>
 #include <QRasterWindow>
 #include <QTimer>
+#include <memory>
+
+class X11Output;
 
 class SaverWindow : public QRasterWindow {
     Q_OBJECT
 public:
     enum class Closing { OnEscape, OnAnyInput };
     SaverWindow(Saver& saver, Closing closing, InputRule& rule);
+    ~SaverWindow() override;
 
     // Shows the window over `area` (the toolkit's coordinates), on top, with no cursor: full screen on the
     // monitor whose rectangle it is, else (monitors that overlap) a frameless window over it. `grabKeyboard`
@@ -36,6 +40,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // On X11 the pictures go to the window by the program's own requests, not through the toolkit's backing store.
+    void startX11Output();
+    QSize deviceSize() const;
     void closeSaver(int status = 0);
     // Ends the saver with a message when its window is not full screen.
     void endUnlessFullScreen();
@@ -47,4 +54,5 @@ private:
     bool closed_ = false;
     bool fullScreenAnswered_ = false;
     bool holdsKeyboard_ = false;
+    std::unique_ptr<X11Output> output_;
 };

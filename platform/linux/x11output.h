@@ -4,7 +4,9 @@
 // image lies in memory shared with it and each rectangle is one ShmPutImage, with no copy; else plain PutImage
 // requests, split so that no request exceeds the server's limit. What no saver covers is black.
 //
-// Used for another program's window (platform/linux/x11window.h).
+// Used for another program's window (platform/linux/x11window.h) and for the program's own windows on X11
+// (platform/linux/saverwindow.h), where the toolkit's backing store would copy each frame once more and wait for
+// the server after each flush.
 #pragma once
 
 #include "platform/linux/saver.h"
