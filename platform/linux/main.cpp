@@ -9,6 +9,8 @@
 //   [x] --window and --fullscreen on X11 and Wayland (platform/linux/saverwindow.h)
 //   [x] --window-id and --root: another program's X11 window, XScreenSaver's and the root window
 //       (platform/linux/x11window.h)
+//   [x] pictures sent to X11 windows, these and the program's own, by its own requests over MIT-SHM
+//       (platform/linux/x11output.h)
 //   [x] --config: the dialog (platform/linux/dialog.h)
 //   [x] --headless, with --frames written as PNG files (platform/linux/frames.h)
 // What it refuses, with one line: --window-id and --root where there is no X display; a screen of fewer than 16
