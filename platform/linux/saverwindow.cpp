@@ -27,8 +27,7 @@ SaverWindow::SaverWindow(Saver& saver, Closing closing, InputRule& rule) : saver
     });
     // A window is put on its monitor before it has a size; the saver starts on the size it has when first shown.
     connect(this, &QWindow::screenChanged, this, [this] {
-        if (output_)
-            output_->setPixelRatio(devicePixelRatio());
+        followDeviceSize();
         if (created_)
             saver_.sizeChanged(width(), height(), devicePixelRatio());
     });
@@ -39,6 +38,16 @@ SaverWindow::~SaverWindow() = default;
 QSize SaverWindow::deviceSize() const
 {
     return QSize(int(std::ceil(width() * devicePixelRatio())), int(std::ceil(height() * devicePixelRatio())));
+}
+
+// A new size, or a monitor of another pixel ratio, changes the window's size in device pixels without the other.
+void SaverWindow::followDeviceSize()
+{
+    if (!output_)
+        return;
+    output_->setPixelRatio(devicePixelRatio());
+    output_->setSize(deviceSize());
+    output_->movePart(saver_, QRect(QPoint(0, 0), deviceSize()));
 }
 
 // The toolkit would copy each frame into its backing store and wait for the server after each flush. A window
@@ -151,10 +160,7 @@ void SaverWindow::exposeEvent(QExposeEvent* event)
 
 void SaverWindow::resizeEvent(QResizeEvent* event)
 {
-    if (output_) {
-        output_->setSize(deviceSize());
-        output_->movePart(saver_, QRect(QPoint(0, 0), deviceSize()));
-    }
+    followDeviceSize();
     if (created_)
         saver_.sizeChanged(width(), height(), devicePixelRatio());
     QRasterWindow::resizeEvent(event);

@@ -42,6 +42,7 @@ protected:
 private:
     // On X11 the pictures go to the window by the program's own requests, not through the toolkit's backing store.
     void startX11Output();
+    void followDeviceSize();
     QSize deviceSize() const;
     void closeSaver(int status = 0);
     // Ends the saver with a message when its window is not full screen.
