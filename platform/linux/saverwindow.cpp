@@ -45,9 +45,10 @@ void SaverWindow::followDeviceSize()
 {
     if (!output_)
         return;
+    const QSize size = deviceSize();
     output_->setPixelRatio(devicePixelRatio());
-    output_->setSize(deviceSize());
-    output_->movePart(saver_, QRect(QPoint(0, 0), deviceSize()));
+    output_->setSize(size);
+    output_->movePart(saver_, QRect(QPoint(0, 0), size));
 }
 
 // The toolkit would copy each frame into its backing store and wait for the server after each flush. A window

@@ -152,8 +152,6 @@ X11Output::X11Output(xcb_connection_t* connection, xcb_window_t window, const Pi
 
 X11Output::~X11Output()
 {
-    for (const Part& part : parts_)
-        disconnect(part.changed);
     if (!xcb_connection_has_error(connection_)) {
         xcb_free_gc(connection_, gc_);
         xcb_flush(connection_);
@@ -192,6 +190,14 @@ void X11Output::removePart(Saver& saver)
         addDeviceArea(part->area);
         parts_.erase(parts_.begin() + (part - parts_.data()));
     }
+}
+
+std::vector<Saver*> X11Output::savers() const
+{
+    std::vector<Saver*> shown;
+    for (const Part& part : parts_)
+        shown.push_back(part.saver);
+    return shown;
 }
 
 X11Output::Part* X11Output::partOf(const Saver& saver)

@@ -50,6 +50,8 @@ public:
     void movePart(Saver& saver, const QRect& area);
     // The saver's part goes black.
     void removePart(Saver& saver);
+    // The savers shown, in the order their parts were added.
+    std::vector<Saver*> savers() const;
     // The window's size in device pixels, and its pixel ratio.
     void setSize(QSize size) { size_ = size; }
     void setPixelRatio(double ratio) { ratio_ = ratio; }

@@ -68,11 +68,7 @@ public:
         addPart(saver, QRect(QPoint(0, 0), size_));
     }
 
-    void addPart(Saver& saver, const QRect& area)
-    {
-        output_.addPart(saver, area);
-        savers_.push_back(&saver);
-    }
+    void addPart(Saver& saver, const QRect& area) { output_.addPart(saver, area); }
 
     void movePart(Saver& saver, const QRect& area)
     {
@@ -81,11 +77,7 @@ public:
         saver.sizeChanged(client.width(), client.height(), pixelRatio());
     }
 
-    void removePart(Saver& saver)
-    {
-        output_.removePart(saver);
-        savers_.erase(std::remove(savers_.begin(), savers_.end(), &saver), savers_.end());
-    }
+    void removePart(Saver& saver) { output_.removePart(saver); }
 
     // The toolkit's connection reads every event; those about the window come here first.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -131,8 +123,9 @@ private:
     {
         size_ = size;
         output_.setSize(size);
-        if (followsSize_ && !savers_.empty())
-            movePart(*savers_.front(), QRect(QPoint(0, 0), size_));
+        const std::vector<Saver*> savers = output_.savers();
+        if (followsSize_ && !savers.empty())
+            movePart(*savers.front(), QRect(QPoint(0, 0), size_));
     }
 
     void finish(int status)
@@ -141,14 +134,13 @@ private:
             return;
         finished_ = true;
         output_.stop();
-        for (Saver* saver : savers_)
+        for (Saver* saver : output_.savers())
             saver->destroy();
         QCoreApplication::exit(status);
     }
 
     QSize size_; // the window's size in device pixels, as last reported
     X11Output output_;
-    std::vector<Saver*> savers_;
     bool followsSize_ = false;
     bool finished_ = false;
 };
