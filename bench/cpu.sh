@@ -8,13 +8,16 @@
 # For each screen size it prints, per program: its own CPU and its X server's, in percent of one core, the
 # wake-ups per second (voluntary context switches of all its threads: a program that sleeps until its next timer
 # wakes once per timer event), and for Vellomar its private memory and the time from start to its first picture.
-# fadeplot (Debian's xscreensaver-data-extra) and deco (xscreensaver-data) run beside it where they are
-# installed: the first redraws all the time, the second every few seconds.
+# Beside it run, where they are built or installed: floor (bench/frame_floor, next to the program in its build
+# tree), a plain X client that shows the same ten frames a second with nothing drawn, what any program pays for
+# that rhythm here; fadeplot (Debian's xscreensaver-data-extra), which redraws all the time; deco
+# (xscreensaver-data), which redraws every few seconds.
 set -u
 program=$(readlink -f "$1")
 seconds=${2:-40}
 mode=${3:---root}
 hacks=/usr/libexec/xscreensaver
+floor=$(dirname "$program")/bench/frame_floor
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -45,6 +48,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 for size in 1920x1080 3840x2160; do
   declare -A server=() client=() started=()
   names=(vellomar)
+  [ -x "$floor" ] && names+=(floor)
   for hack in fadeplot deco; do [ -x "$hacks/$hack" ] && names+=("$hack"); done
   for name in "${names[@]}"; do
     read -r xpid display < <(start_server "$size")
@@ -54,6 +58,8 @@ for size in 1920x1080 3840x2160; do
       started[$name]=$(now_ms)
       DISPLAY=$display "$program" "$mode" --seed 7 --settings "$work/none.conf" --trace "$work/trace.jsonl" \
         >/dev/null 2>&1 &
+    elif [ "$name" = floor ]; then
+      DISPLAY=$display "$floor" >/dev/null 2>&1 &
     else
       DISPLAY=$display "$hacks/$name" -root >/dev/null 2>&1 &
     fi
