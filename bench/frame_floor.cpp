@@ -7,6 +7,8 @@
 //   frame_floor [WIDTHxHEIGHT]   (the box each frame sends, default 150x150: the size of an average frame's box)
 //
 // Runs on $DISPLAY until it is killed or the connection ends.
+#include "runner/session.h"
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -21,9 +23,9 @@
 
 namespace {
 
-constexpr int kFramesPerTurn = 10;
-constexpr long kFrameNanoseconds = 50'000'000;
-constexpr long kTurnNanoseconds = 1'000'000'000;
+// The saver's own rhythm: a turn's frames, one per frame timer event, a turn a second.
+constexpr long kFrameNanoseconds = long(kFrameMilliseconds) * 1'000'000;
+constexpr long kTurnNanoseconds = long(kTurnMilliseconds) * 1'000'000;
 
 bool parseBox(const char* text, int& width, int& height)
 {
