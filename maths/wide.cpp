@@ -7,7 +7,6 @@ namespace crmath::detail {
 namespace {
 
 constexpr int N = kWideWords;
-constexpr int kFracBits = 32 * (N - 1);
 
 // Bit i counted from the top of the number: bit 0 is 2^31, bit 32 N - 1 is 2^-416.
 bool bitAt(const Wide& a, int i)

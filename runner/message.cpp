@@ -40,11 +40,14 @@ size_t printableSequenceAt(std::string_view text, size_t i)
     return valid && !control ? length : 0;
 }
 
-// Control characters and bytes that are not UTF-8 as escapes; with `all`, backslashes and single quotes too.
-std::string escaped(std::string_view text, bool all)
+enum class Escape { Controls, ControlsAndQuotes };
+
+// Appends text with control characters and bytes that are not UTF-8 as escapes; with ControlsAndQuotes,
+// backslashes and single quotes too. Appending to a string the caller started (rather than concatenating the
+// result) also keeps GCC 12 at -O3 from a false -Wrestrict inside std::string's operator+.
+void appendEscaped(std::string& out, std::string_view text, Escape escape)
 {
-    std::string out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
@@ -66,26 +69,31 @@ std::string escaped(std::string_view text, bool all)
             out += "\\r";
         else if (c < 0x20 || c == 0x7F)
             appendHexEscape(out, c);
-        else if (all && (c == '\\' || c == '\''))
+        else if (escape == Escape::ControlsAndQuotes && (c == '\\' || c == '\''))
             (out += '\\') += static_cast<char>(c);
         else
             out += static_cast<char>(c);
         i += 1;
     }
-    return out;
 }
 
 } // namespace
 
 std::string quotedText(std::string_view text)
 {
-    return "'" + escaped(text, true) + "'";
+    std::string quoted = "'";
+    appendEscaped(quoted, text, Escape::ControlsAndQuotes);
+    quoted += '\'';
+    return quoted;
 }
 
 void reportError(std::string_view message)
 {
     // One write, so that the line never interleaves with another process's output on the same terminal.
-    writeWhole(kStandardError, "vellomar: " + escaped(message, false) + "\n");
+    std::string line = "vellomar: ";
+    appendEscaped(line, message, Escape::Controls);
+    line += '\n';
+    writeWhole(kStandardError, line);
 }
 
 bool writeLine(int fd, const std::string& line, std::string& reason)
