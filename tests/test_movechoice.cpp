@@ -64,10 +64,10 @@ TEST_P(RecentMovesTest, TiesGoToTheLowerLimbAndOnlyOlderEntriesBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecentMovesTest,
-                         testing::Values(RecentCase{"noneRecorded", -1, {0, 1, 4, 3}},
-                                         RecentCase{"newestIsNotCompared", 0, {0, 1, 4, 3}},
-                                         RecentCase{"olderEntryBars", 3, {0, 1, 2, 5}},
-                                         RecentCase{"oldestEntryBars", 5, {0, 1, 2, 5}}),
+                         testing::Values(RecentCase{{"noneRecorded"}, -1, {0, 1, 4, 3}},
+                                         RecentCase{{"newestIsNotCompared"}, 0, {0, 1, 4, 3}},
+                                         RecentCase{{"olderEntryBars"}, 3, {0, 1, 2, 5}},
+                                         RecentCase{{"oldestEntryBars"}, 5, {0, 1, 2, 5}}),
                          rowName);
 
 TEST(ChooseMove, AHandMoveChalksTheHoldItLetsGoOf)

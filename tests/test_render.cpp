@@ -406,10 +406,10 @@ TEST_P(RopePiecesTest, RopeRunsBetweenTheAnchorsStillInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RopePiecesTest,
-                         testing::Values(RopePiecesCase{"leading", 4, 0, 0, 0, {0, 1, 2}},
-                                         RopePiecesCase{"clipping", 4, 1, 0, 0, {0, 1}},
-                                         RopePiecesCase{"onlyTheBelay", 1, 0, 0, 0, {}},
-                                         RopePiecesCase{"seconding", 5, 0, 2, 1, {2, 3}}),
+                         testing::Values(RopePiecesCase{{"leading"}, 4, 0, 0, 0, {0, 1, 2}},
+                                         RopePiecesCase{{"clipping"}, 4, 1, 0, 0, {0, 1}},
+                                         RopePiecesCase{{"onlyTheBelay"}, 1, 0, 0, 0, {}},
+                                         RopePiecesCase{{"seconding"}, 5, 0, 2, 1, {2, 3}}),
                          rowName);
 
 TEST(PaintScene, TheBannerShowsOnTheFirstRouteOnly)
@@ -707,12 +707,12 @@ TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ResizeAfterTurnTest,
-    testing::Values(PendingCase{"clipInHand", [](const World& w, const TurnResult&) { return w.clipHand != 0; }},
-                    PendingCase{"cleaningReach", [](const World& w, const TurnResult&) { return w.cleanPending != 0; }},
-                    PendingCase{"fell", [](const World&, const TurnResult& r) { return r.falls > 0; }},
-                    PendingCase{"mustRest", [](const World& w, const TurnResult&) { return w.mustRest != 0; }},
-                    PendingCase{"seconding",
-                                [](const World& w, const TurnResult&) { return w.seconding && w.cleanIndex > 1; }}),
+    testing::Values(
+        PendingCase{{"clipInHand"}, [](const World& w, const TurnResult&) { return w.clipHand != 0; }},
+        PendingCase{{"cleaningReach"}, [](const World& w, const TurnResult&) { return w.cleanPending != 0; }},
+        PendingCase{{"fell"}, [](const World&, const TurnResult& r) { return r.falls > 0; }},
+        PendingCase{{"mustRest"}, [](const World& w, const TurnResult&) { return w.mustRest != 0; }},
+        PendingCase{{"seconding"}, [](const World& w, const TurnResult&) { return w.seconding && w.cleanIndex > 1; }}),
     rowName);
 
 // The frame-rate display covers its box in the bottom-left corner, clear of the gauges and the banner, and not

@@ -68,9 +68,10 @@ TEST_P(ClipSpacingTest, NewProtectionMustBeHighEnoughAndNotTheTenth)
 
 // The clip spacing is 30 + 30 + 25 = 85 pixels at size 5.
 INSTANTIATE_TEST_SUITE_P(Table, ClipSpacingTest,
-                         testing::Values(SpacingCase{"exactlySpacedAboveTheBelay", 1, 330 + 85, 1},
-                                         SpacingCase{"aPixelTooLow", 1, 330 + 84, 0},
-                                         SpacingCase{"ninthProtection", 9, 700, 1}, SpacingCase{"noTenth", 10, 700, 0}),
+                         testing::Values(SpacingCase{{"exactlySpacedAboveTheBelay"}, 1, 330 + 85, 1},
+                                         SpacingCase{{"aPixelTooLow"}, 1, 330 + 84, 0},
+                                         SpacingCase{{"ninthProtection"}, 9, 700, 1},
+                                         SpacingCase{{"noTenth"}, 10, 700, 0}),
                          rowName);
 
 TEST(Clip, PointsAboveTheTopEdgeAreNotUsable)
@@ -119,8 +120,8 @@ TEST_P(CleanHandTest, TheLeftHandIsTriedFirstThenTheRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CleanHandTest,
-                         testing::Values(CleanCase{"bothReachTheLeftCleans", {510, 335}, true, LeftHand},
-                                         CleanCase{"onlyTheRightReaches", {560, 330}, false, RightHand}),
+                         testing::Values(CleanCase{{"bothReachTheLeftCleans"}, {510, 335}, true, LeftHand},
+                                         CleanCase{{"onlyTheRightReaches"}, {560, 330}, false, RightHand}),
                          rowName);
 
 struct PassCase : NamedRow {
@@ -143,8 +144,8 @@ TEST_P(PassAnchorTest, AnAnchorOutOfReachIsPassedOnlyOnceTheHarnessIsAbove)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PassAnchorTest,
-                         testing::Values(PassCase{"anchorAbove", -100, 1}, PassCase{"level", 0, 1},
-                                         PassCase{"aPixelBelow", 1, 2}),
+                         testing::Values(PassCase{{"anchorAbove"}, -100, 1}, PassCase{{"level"}, 0, 1},
+                                         PassCase{{"aPixelBelow"}, 1, 2}),
                          rowName);
 
 TEST(Clean, NothingLeftToCleanTouchesNothing)

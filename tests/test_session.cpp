@@ -186,12 +186,12 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SessionResizeTest,
-    testing::Values(ResizeCase{"fresh", [](const World&) { return true; }, false},
-                    ResizeCase{"midTurn", [](const World&) { return true; }, true},
-                    ResizeCase{"clipInHand", [](const World& w) { return w.clipHand != 0; }, false},
-                    ResizeCase{"cleaningReach", [](const World& w) { return w.cleanPending != 0; }, false},
-                    ResizeCase{"mustRest", [](const World& w) { return w.mustRest != 0; }, false},
-                    ResizeCase{"seconding", [](const World& w) { return w.seconding != 0; }, true}),
+    testing::Values(ResizeCase{{"fresh"}, [](const World&) { return true; }, false},
+                    ResizeCase{{"midTurn"}, [](const World&) { return true; }, true},
+                    ResizeCase{{"clipInHand"}, [](const World& w) { return w.clipHand != 0; }, false},
+                    ResizeCase{{"cleaningReach"}, [](const World& w) { return w.cleanPending != 0; }, false},
+                    ResizeCase{{"mustRest"}, [](const World& w) { return w.mustRest != 0; }, false},
+                    ResizeCase{{"seconding"}, [](const World& w) { return w.seconding != 0; }, true}),
     rowName);
 
 TEST(Session, ASizeThatDoesNotChangeRestartsNothing)
@@ -250,12 +250,13 @@ TEST_P(MiniatureFactorTest, SmallestWholeFactorThatMakesAtLeast640By480)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MiniatureFactorTest,
-                         testing::Values(MiniatureCase{"windowsPreviewPane", 152, 112, 5},
-                                         MiniatureCase{"daemonsSettingsPane", 565, 317, 2},
-                                         MiniatureCase{"exactly640By480", 640, 480, 1},
-                                         MiniatureCase{"onePixelNarrower", 639, 480, 2},
-                                         MiniatureCase{"wideButLow", 1920, 200, 3},
-                                         MiniatureCase{"onePixel", 1, 1, 640}, MiniatureCase{"large", 1920, 1080, 1}),
+                         testing::Values(MiniatureCase{{"windowsPreviewPane"}, 152, 112, 5},
+                                         MiniatureCase{{"daemonsSettingsPane"}, 565, 317, 2},
+                                         MiniatureCase{{"exactly640By480"}, 640, 480, 1},
+                                         MiniatureCase{{"onePixelNarrower"}, 639, 480, 2},
+                                         MiniatureCase{{"wideButLow"}, 1920, 200, 3},
+                                         MiniatureCase{{"onePixel"}, 1, 1, 640},
+                                         MiniatureCase{{"large"}, 1920, 1080, 1}),
                          rowName);
 
 // A preview pane simulates a screen five times its size and shows it reduced, in the pane's own pixels; an

@@ -161,9 +161,9 @@ TEST_P(DecisionTest, ClipsOnlyWithBothHandsOnAndNotTwiceRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecisionTest,
-                         testing::Values(DecisionCase{"clip", 0, 0, Decision::Clip},
-                                         DecisionCase{"notTwiceRunning", 0, 1, Decision::Move},
-                                         DecisionCase{"notWithAFreeHand", -1, 0, Decision::Move}),
+                         testing::Values(DecisionCase{{"clip"}, 0, 0, Decision::Clip},
+                                         DecisionCase{{"notTwiceRunning"}, 0, 1, Decision::Move},
+                                         DecisionCase{{"notWithAFreeHand"}, -1, 0, Decision::Move}),
                          rowName);
 
 TEST(FinishTurn, TheSecondsAnimatedReachRemovesTheAnchor)
@@ -231,8 +231,8 @@ TEST_P(TopAnchorTest, AFreeLeftHandTakesTheRightHandsHoldOrItsOwnPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TopAnchorTest,
-                         testing::Values(TopAnchorCase{"rightHandsHold", -1, 1, {520, -170}},
-                                         TopAnchorCase{"leftHandsPoint", -1, -1, {480, -180}}),
+                         testing::Values(TopAnchorCase{{"rightHandsHold"}, -1, 1, {520, -170}},
+                                         TopAnchorCase{{"leftHandsPoint"}, -1, -1, {480, -180}}),
                          rowName);
 
 struct RestartCase : NamedRow {
@@ -265,10 +265,10 @@ TEST_P(EndOfClimbTest, ANewWallAfterTheSecondOrTooManyFalls)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EndOfClimbTest,
-                         testing::Values(RestartCase{"secondToppedOut", 1, -500, 0, Outcome::Restart},
-                                         RestartCase{"threeFallsOnTheWall", 0, 0, 3, Outcome::Restart},
-                                         RestartCase{"threeFallsWhileSeconding", 1, 0, 3, Outcome::Restart},
-                                         RestartCase{"twoFallsGoOn", 0, 0, 2, Outcome::Climb}),
+                         testing::Values(RestartCase{{"secondToppedOut"}, 1, -500, 0, Outcome::Restart},
+                                         RestartCase{{"threeFallsOnTheWall"}, 0, 0, 3, Outcome::Restart},
+                                         RestartCase{{"threeFallsWhileSeconding"}, 1, 0, 3, Outcome::Restart},
+                                         RestartCase{{"twoFallsGoOn"}, 0, 0, 2, Outcome::Climb}),
                          rowName);
 
 // A route of its own, run turn by turn.
