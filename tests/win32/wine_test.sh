@@ -364,7 +364,13 @@ installer)
   start_xvfb 24 800x600
   keep_wineserver
   installed=$WINEPREFIX/drive_c/windows/system32/vellomar.scr
-  folder="$WINEPREFIX/drive_c/Program Files/Vellomar"
+  # use_folder 'C:\...': the uninstaller's folder, as Windows names it and as a path of this machine.
+  use_folder() {
+    folder_windows=$1
+    local below=${1#C:\\}
+    folder="$WINEPREFIX/drive_c/${below//\\//}"
+  }
+  use_folder 'C:\Program Files\Vellomar'
   desktop='HKCU\Control Panel\Desktop'
   ours='C:\windows\system32\vellomar.scr'
 
@@ -385,7 +391,7 @@ installer)
   # The uninstaller copies itself to a temporary folder and runs the copy: done when the copy has ended.
   uninstaller_running() { pgrep -f 'nsu[^ ]*\.tmp.Un\.exe' >/dev/null; }
   uninstall() {
-    wine 'C:\Program Files\Vellomar\uninstall.exe' /S >"$work/uninstall.out" 2>&1 ||
+    wine "$folder_windows\\uninstall.exe" /S >"$work/uninstall.out" 2>&1 ||
       fail "$label: the uninstaller failed: $(cat "$work/uninstall.out")"
     wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller's copy did not end"
   }
@@ -403,8 +409,8 @@ installer)
     local kb=$((($(stat -c %s "$installed") + $(stat -c %s "$folder/uninstall.exe")) / 1024)) size
     local expected=("DisplayName REG_SZ Vellomar" "DisplayVersion REG_SZ $1" "Publisher REG_SZ Orlenk"
       "DisplayIcon REG_SZ C:\\windows\\System32\\vellomar.scr"
-      "UninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\""
-      "QuietUninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\" /S"
+      "InstallLocation REG_SZ $folder_windows" "UninstallString REG_SZ \"$folder_windows\\uninstall.exe\""
+      "QuietUninstallString REG_SZ \"$folder_windows\\uninstall.exe\" /S"
       "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1")
     for line in "${expected[@]}"; do
       grep -qixF "$line" "$work/entry" || fail "$label: the entry lacks '$line': $(tr '\n' ';' <"$work/entry")"
@@ -488,7 +494,37 @@ installer)
       fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling, not $after_uninstall"
   done
 
-  # Interactively, with the keyboard: the licence page shows the licence, the components page offers making
+  # /D= puts the uninstaller, never the saver, into another folder; an upgrade without it stays there, one with it
+  # moves it. NSIS takes /D= only last, unquoted and as a full path: any other ends the setup program with status 2
+  # before it changes anything, as an argument with spaces does, which Wine quotes.
+  for words in '/D=Savers\Vellomar' '/D=C:\My Savers\Vellomar' '/D=C:\Savers\Vellomar|/CURRENT=1' '/D=C:\'; do
+    IFS='|' read -r -a args <<<"$words"
+    label="/S ${args[*]}"
+    wine "$setup" /S "${args[@]}" >/dev/null 2>&1
+    status=$?
+    [ "$status" = 2 ] || fail "$label: status $status, not 2"
+    [ ! -e "$installed" ] && [ -z "$(entry_values 64)" ] || fail "$label: something was installed"
+  done
+  # typed SETUP ARGUMENTS: the setup program run with the command line as typed at a prompt, unquoted.
+  cp "$setup" "$work/setup.exe"
+  typed() { wine cmd /c "$(winepath -w "$1") ${*:2}" >"$work/setup.out" 2>&1; }
+  use_folder 'C:\My Savers\Vellomar'
+  label="/S /D=$folder_windows"
+  typed "$work/setup.exe" /S "/D=$folder_windows" || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$version" "$program"
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/Vellomar" ] || fail "$label: a folder in Program Files too"
+  label="$next over it, without /D="
+  typed "$work/vellomar-next-setup.exe" /S || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$next" "$work/next.scr"
+  earlier=$folder
+  use_folder 'C:\Program Files\Vellomar'
+  label="/S /D=$folder_windows over it"
+  typed "$work/setup.exe" /S "/D=$folder_windows" || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$version" "$program"
+  [ ! -e "$earlier" ] || fail "$label: the earlier folder is still there: $(ls "$earlier")"
+  uninstall
+  check_uninstalled
+
   # Vellomar the current saver, ticked, and Return goes through to the end.
   label="interactive"
   set_screensaver 'C:\windows\system32\ribbons.scr'
