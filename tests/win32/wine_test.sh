@@ -495,8 +495,8 @@ installer)
   done
 
   # /D= puts the uninstaller, never the saver, into another folder; an upgrade without it stays there, one with it
-  # moves it. NSIS takes /D= only last, unquoted and as a full path: any other ends the setup program with status 2
-  # before it changes anything, as an argument with spaces does, which Wine quotes.
+  # moves it. NSIS takes /D= only last, unquoted and as a full path: any other /D= (the second one is quoted, as Wine
+  # passes an argument with spaces) ends the setup program with status 2 before it changes anything.
   for words in '/D=Savers\Vellomar' '/D=C:\My Savers\Vellomar' '/D=C:\Savers\Vellomar|/CURRENT=1' '/D=C:\'; do
     IFS='|' read -r -a args <<<"$words"
     label="/S ${args[*]}"
@@ -578,6 +578,7 @@ installer)
   wait_until 15000 gone "$saver" || fail "$label: the saver did not end on a mouse move"
   [ -n "$moved" ] && restarted "$moved"
 
+  # Interactively, with the keyboard: the licence page shows the licence, the components page offers making
   # Vellomar the current saver, ticked, and Return goes through to the end.
   label="interactive"
   set_screensaver 'C:\windows\system32\ribbons.scr'
