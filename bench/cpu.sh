@@ -13,6 +13,24 @@
 # that rhythm here; fadeplot (Debian's xscreensaver-data-extra), which redraws all the time; deco
 # (xscreensaver-data), which redraws every few seconds.
 set -u
+
+# column_sum COLUMN PREFIX FILE...: the sum of that column over the files' lines that start with PREFIX (all lines
+# for ""), as a whole number. Printed with %.0f: mawk, Debian's default awk, prints a sum past 2^31 as
+# 2.39924e+09, which the shell cannot count with. Files that are gone (a thread that ended) count nothing.
+column_sum() {
+  cat "${@:3}" 2>/dev/null | awk -v column="$1" -v prefix="$2" \
+    'index($0, prefix) == 1 {sum += $column} END {printf "%.0f\n", sum}'
+}
+# Processor time of a process so far, all its threads, in nanoseconds: the scheduler's own count, exact where
+# the clock-tick count of /proc/PID/stat only samples a program that runs a fraction of a millisecond at a time.
+cpu_ns() { column_sum 1 "" /proc/"$1"/task/*/schedstat; }
+switches() { column_sum 2 voluntary_ctxt_switches: /proc/"$1"/task/*/status; }
+# Memory of its own the process has written (its heap, its pictures), as opposed to the libraries it shares.
+private_kb() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null; }
+
+# Sourced (by its test): the functions only.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 program=$(readlink -f "$1")
 seconds=${2:-40}
 mode=${3:---root}
@@ -27,13 +45,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Processor time of a process so far, all its threads, in nanoseconds: the scheduler's own count, exact where
-# the clock-tick count of /proc/PID/stat only samples a program that runs a fraction of a millisecond at a time.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {print sum + 0}'; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches:/ {sum += $2} END {print sum + 0}'; }
-# Memory of its own the process has written (its heap, its pictures), as opposed to the libraries it shares.
-private_kb() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup" 2>/dev/null; }
-
 # start_server SIZE: an Xvfb of its own; prints "pid display".
 start_server() {
   local fd_file=$work/display-$RANDOM
@@ -45,11 +56,20 @@ start_server() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# What runs beside the saver; a comparison that cannot run is said, not silently left out of the figures.
+beside=()
+if [ -x "$floor" ]; then beside+=(floor); else echo "note: no $floor (build the frame_floor target): no floor"; fi
+for hack in fadeplot:xscreensaver-data-extra deco:xscreensaver-data; do
+  if [ -x "$hacks/${hack%%:*}" ]; then
+    beside+=("${hack%%:*}")
+  else
+    echo "note: no $hacks/${hack%%:*} (Debian: apt-get install ${hack#*:}): no ${hack%%:*}"
+  fi
+done
+
 for size in 1920x1080 3840x2160; do
   declare -A server=() client=() started=()
-  names=(vellomar)
-  [ -x "$floor" ] && names+=(floor)
-  for hack in fadeplot deco; do [ -x "$hacks/$hack" ] && names+=("$hack"); done
+  names=(vellomar "${beside[@]}")
   for name in "${names[@]}"; do
     read -r xpid display < <(start_server "$size")
     server[$name]=$xpid

@@ -364,7 +364,13 @@ installer)
   start_xvfb 24 800x600
   keep_wineserver
   installed=$WINEPREFIX/drive_c/windows/system32/vellomar.scr
-  folder="$WINEPREFIX/drive_c/Program Files/Vellomar"
+  # use_folder 'C:\...': the uninstaller's folder, as Windows names it and as a path of this machine.
+  use_folder() {
+    folder_windows=$1
+    local below=${1#C:\\}
+    folder="$WINEPREFIX/drive_c/${below//\\//}"
+  }
+  use_folder 'C:\Program Files\Vellomar'
   desktop='HKCU\Control Panel\Desktop'
   ours='C:\windows\system32\vellomar.scr'
 
@@ -385,7 +391,7 @@ installer)
   # The uninstaller copies itself to a temporary folder and runs the copy: done when the copy has ended.
   uninstaller_running() { pgrep -f 'nsu[^ ]*\.tmp.Un\.exe' >/dev/null; }
   uninstall() {
-    wine 'C:\Program Files\Vellomar\uninstall.exe' /S >"$work/uninstall.out" 2>&1 ||
+    wine "$folder_windows\\uninstall.exe" /S >"$work/uninstall.out" 2>&1 ||
       fail "$label: the uninstaller failed: $(cat "$work/uninstall.out")"
     wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller's copy did not end"
   }
@@ -403,8 +409,8 @@ installer)
     local kb=$((($(stat -c %s "$installed") + $(stat -c %s "$folder/uninstall.exe")) / 1024)) size
     local expected=("DisplayName REG_SZ Vellomar" "DisplayVersion REG_SZ $1" "Publisher REG_SZ Orlenk"
       "DisplayIcon REG_SZ C:\\windows\\System32\\vellomar.scr"
-      "UninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\""
-      "QuietUninstallString REG_SZ \"C:\\Program Files\\Vellomar\\uninstall.exe\" /S"
+      "InstallLocation REG_SZ $folder_windows" "UninstallString REG_SZ \"$folder_windows\\uninstall.exe\""
+      "QuietUninstallString REG_SZ \"$folder_windows\\uninstall.exe\" /S"
       "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1")
     for line in "${expected[@]}"; do
       grep -qixF "$line" "$work/entry" || fail "$label: the entry lacks '$line': $(tr '\n' ';' <"$work/entry")"
@@ -488,6 +494,90 @@ installer)
       fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling, not $after_uninstall"
   done
 
+  # /D= puts the uninstaller, never the saver, into another folder; an upgrade without it stays there, one with it
+  # moves it. NSIS takes /D= only last, unquoted and as a full path: any other /D= (the second one is quoted, as Wine
+  # passes an argument with spaces) ends the setup program with status 2 before it changes anything.
+  for words in '/D=Savers\Vellomar' '/D=C:\My Savers\Vellomar' '/D=C:\Savers\Vellomar|/CURRENT=1' '/D=C:\'; do
+    IFS='|' read -r -a args <<<"$words"
+    label="/S ${args[*]}"
+    wine "$setup" /S "${args[@]}" >/dev/null 2>&1
+    status=$?
+    [ "$status" = 2 ] || fail "$label: status $status, not 2"
+    [ ! -e "$installed" ] && [ -z "$(entry_values 64)" ] || fail "$label: something was installed"
+  done
+  # typed SETUP ARGUMENTS: the setup program run with the command line as typed at a prompt, unquoted.
+  cp "$setup" "$work/setup.exe"
+  typed() { wine cmd /c "$(winepath -w "$1") ${*:2}" >"$work/setup.out" 2>&1; }
+  use_folder 'C:\My Savers\Vellomar'
+  label="/S /D=$folder_windows"
+  typed "$work/setup.exe" /S "/D=$folder_windows" || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$version" "$program"
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/Vellomar" ] || fail "$label: a folder in Program Files too"
+  label="$next over it, without /D="
+  typed "$work/vellomar-next-setup.exe" /S || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$next" "$work/next.scr"
+  earlier=$folder
+  use_folder 'C:\Program Files\Vellomar'
+  label="/S /D=$folder_windows over it"
+  typed "$work/setup.exe" /S "/D=$folder_windows" || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  check_installed "$version" "$program"
+  [ ! -e "$earlier" ] || fail "$label: the earlier folder is still there: $(ls "$earlier")"
+  uninstall
+  check_uninstalled
+
+  # The files Wine deletes at its next restart (PendingFileRenameOperations: pairs of a file and where it goes,
+  # nothing for a deletion), as paths of this machine.
+  deleted_at_restart() {
+    local files
+    mapfile -t files < <(wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+      /v PendingFileRenameOperations 2>/dev/null | tr -d '\r' |
+      sed -n 's/^ *PendingFileRenameOperations *REG_MULTI_SZ *//p' |
+      awk '{n = split($0, part, /\\0/); for (i = 1; i < n; i += 2) if (part[i + 1] == "") print substr(part[i], 5)}')
+    [ ${#files[@]} -eq 0 ] || winepath -u "${files[@]}" 2>/dev/null
+  }
+  # The saver, as the setup program installed it, among them.
+  saver_deleted_at_restart() {
+    local file
+    deleted_at_restart | while read -r file; do cmp -s "$file" "$program" && echo "$file"; done
+  }
+  # The process runs the installed saver: Wine has mapped its file.
+  runs_installed() { grep -q "/system32/vellomar.scr$" "/proc/$1/maps" 2>/dev/null; }
+  # restarted FILE: after Wine's restart, with the saver ended, the file is gone.
+  restarted() {
+    wineboot -r >/dev/null 2>&1
+    [ ! -e "$1" ] || fail "$label: $1 is still there after a restart"
+  }
+
+  # The saver running full screen keeps its file, under Wine as on Windows. The next version cannot replace it:
+  # the setup program fails and leaves this one as it was. The uninstaller moves it aside, to be deleted at the
+  # next restart, removes the rest, and says so with the status 3010 (seen where it is waited for: run as NSIS
+  # runs it, a copy given the folder with _?=).
+  label="/S with the saver running"
+  set_screensaver -
+  wine "$setup" /S /CURRENT=1 >"$work/setup.out" 2>&1 ||
+    fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  xdotool mousemove 400 300
+  wine "$ours" /s >"$work/saver.out" 2>&1 &
+  saver=$!
+  started+=("$saver")
+  wait_until 30000 runs_installed "$saver" || fail "$label: the saver did not start: $(cat "$work/saver.out")"
+  wine "$work/vellomar-next-setup.exe" /S >"$work/setup.out" 2>&1
+  status=$?
+  [ "$status" = 2 ] || fail "$label: installing $next over it gave status $status, not 2"
+  check_installed "$version" "$program"
+  cp "$folder/uninstall.exe" "$work/Un.exe"
+  status=$(wine cmd /v:on /c "$(winepath -w "$work/Un.exe") /S _?=$folder_windows & echo !errorlevel!" 2>&1 |
+    tr -d '\r')
+  [ "$status" = 3010 ] || fail "$label: the uninstaller's status is $status, not 3010"
+  check_uninstalled
+  [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
+  moved=$(saver_deleted_at_restart)
+  [ -n "$moved" ] || fail "$label: the saver is not deleted at the next restart: $(deleted_at_restart | tr '\n' ' ')"
+  running "$saver" || fail "$label: the saver did not run throughout: $(cat "$work/saver.out")"
+  xdotool mousemove 600 500
+  wait_until 15000 gone "$saver" || fail "$label: the saver did not end on a mouse move"
+  [ -n "$moved" ] && restarted "$moved"
+
   # Interactively, with the keyboard: the licence page shows the licence, the components page offers making
   # Vellomar the current saver, ticked, and Return goes through to the end.
   label="interactive"
@@ -527,6 +617,31 @@ installer)
   wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller did not end after its last page"
   check_uninstalled
   [ "$(screensaver)" = - ] || fail "$label: SCRNSAVE.EXE is $(screensaver) after uninstalling"
+
+  # Interactively, with the saver in a preview (as Screen Saver Settings shows it): a message says that its file
+  # goes at the next restart, and Return on it goes on to the end.
+  label="interactive uninstall, the preview running"
+  wine "$setup" /S >"$work/setup.out" 2>&1 || fail "$label: the setup program failed: $(cat "$work/setup.out")"
+  wine "$build/tests/preview_host.exe" 600 >"$work/host.out" 2>&1 &
+  host=$!
+  started+=("$host")
+  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "$label: the preview host gave no window number"
+  wine "$ours" /p "$(head -n 1 "$work/host.out" | tr -d '\r')" >"$work/saver.out" 2>&1 &
+  saver=$!
+  started+=("$saver")
+  wait_until 30000 runs_installed "$saver" || fail "$label: the preview did not start: $(cat "$work/saver.out")"
+  wine "$folder_windows\\uninstall.exe" >"$work/uninstall.out" 2>&1
+  restart_message="Vellomar is running, as the screen saver or in the preview of Screen Saver Settings: its file is \
+deleted when Windows restarts."
+  through_pages "Uninstall Vellomar ${version%.*}" "$restart_message" "Uninstallation Complete"
+  wait_until 60000 eval '! uninstaller_running' || fail "$label: the uninstaller did not end after its last page"
+  check_uninstalled
+  moved=$(saver_deleted_at_restart)
+  [ -n "$moved" ] || fail "$label: the saver is not deleted at the next restart: $(deleted_at_restart | tr '\n' ' ')"
+  running "$saver" || fail "$label: the preview did not run throughout: $(cat "$work/saver.out")"
+  kill -9 "$host"
+  wait_until 15000 gone "$saver" || fail "$label: the preview outlived its host"
+  [ -n "$moved" ] && restarted "$moved"
   ;;
 
 monitors)
