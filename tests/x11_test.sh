@@ -14,6 +14,7 @@
 #               or its input; a resize right after a clip; a display that goes away
 #   depth8      an 8-bit screen: one line and status 1
 #   picture     full screen and on the root window, the screen shows exactly the frames the saver drew
+#   noshm       a server without shared memory (MIT-SHM): every mode draws with plain images and goes on
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 # The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
 # sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
@@ -501,16 +502,46 @@ test_picture() {
   done
 }
 
+# A server without shared memory (MIT-SHM), as a display forwarded over SSH or a nested server is: every mode
+# draws with plain images, keeps running, and ends on SIGTERM.
+test_noshm() {
+  xdpyinfo -queryExtensions | grep -q MIT-SHM && { fail "noshm: the server offers MIT-SHM"; return; }
+  local root mode
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for mode in --root --fullscreen --window --window-id; do
+    # The pane opens last, so that it covers no part of the root window.
+    [ "$mode" = --window-id ] && open_probe_window pane 400 300 && mode="--window-id ${window_of[pane]}"
+    # shellcheck disable=SC2086
+    start $mode --seed 3
+    case "$mode" in
+      --root) wait_until "$limit" scene_covers "$root" || fail "noshm $mode: no rock wall: $(look "$root")" ;;
+      --window-id*)
+        wait_until "$limit" scene_covers "${window_of[pane]}" ||
+          fail "noshm $mode: no rock wall: $(look "${window_of[pane]}")" ;;
+      *)
+        wait_until "$limit" has_saver_window || { fail "noshm $mode: no window: $(cat "$work/err")"; continue; }
+        wait_until "$limit" scene_covers "$(saver_window)" || fail "noshm $mode: no rock wall: $(look "$(saver_window)")" ;;
+    esac
+    # Drawn once is not enough: the turns go on being shown.
+    sleep 2
+    running "$pid" || fail "noshm $mode: ended: $(cat "$work/err")"
+    kill -TERM "$pid"
+    expect_gone "noshm $mode after SIGTERM"
+    expect_quiet "noshm $mode"
+  done
+}
+
 # The errors run on a 16-bit screen, whose windows cannot be drawn in; the limits on a server that logs every
 # connection.
 case "$group" in
   errors) start_xvfb 16 ;;
   depth8) start_xvfb 8 ;;
   limits) start_xvfb 24 1280x800 -audit 4 ;;
+  noshm) start_xvfb 24 1280x800 -extension MIT-SHM ;;
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture)
+  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture | noshm)
     "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
