@@ -9,7 +9,8 @@
 #               quietly when that window is destroyed
 #   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
 #   errors      bad window ids, a window of the wrong depth, no display
-#   limits      a window too large to draw in ends the saver with one line; every mode opens one connection
+#   limits      a window too large to draw in ends the saver with one line, a preview pane of extreme proportions
+#               never does; every mode opens one connection
 #   output      a trace that no program reads, or whose reader stops reading or goes, never holds up the screen
 #               or its input; a resize right after a clip; a display that goes away
 #   depth8      an 8-bit screen: one line and status 1
@@ -346,6 +347,29 @@ test_errors() {
 connections() { grep -c "connected from .*pid=$1 )" "$work/xvfb.log"; }
 
 test_limits() {
+  # A pane of extreme proportions is never too large: a narrow, tall one shows the screen its long side allows,
+  # one too thin for any miniature is black, and each draws again once it gets its old size back.
+  open_probe_window thin 400 300
+  local thin=${window_of[thin]}
+  start --window-id "$thin" --seed 3 --trace "$work/thin.jsonl"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: no rock wall: $(look "$thin")"
+  probe_command thin resize 20 600
+  wait_until "$limit" grep -q '"event":"route","route":2,"seed":4,"width":540,"height":16200,' "$work/thin.jsonl" ||
+    fail "thin: no route on a screen 27 times a 20x600 pane: $(cat "$work/err")"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: a 20x600 pane is not drawn: $(look "$thin")"
+  # (Only the part on the 800-pixel screen can be read back.)
+  probe_command thin resize 1 4000
+  wait_until "$limit" eval '[ "$(field black "$(look "$thin" 0 0 1 800)")" -eq 800 ]' ||
+    fail "thin: a 1x4000 pane is not black: $(look "$thin" 0 0 1 800)"
+  probe_command thin resize 400 300
+  wait_until "$limit" grep -q '"event":"route","route":3,"seed":5,"width":800,"height":600,' "$work/thin.jsonl" ||
+    fail "thin: no route once the pane had its size back: $(cat "$work/err")"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: the pane is not drawn again: $(look "$thin")"
+  running "$pid" || fail "thin: ended: $(cat "$work/err")"
+  expect_quiet "thin"
+  probe_command thin destroy
+  expect_gone "thin after its window was destroyed"
+
   # A window that grows past the largest side the saver draws on: one line and status 1, never a flood of
   # messages or a window left black; one that starts too large likewise.
   open_probe_window pane 400 300
