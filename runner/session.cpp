@@ -207,6 +207,15 @@ void Session::destroy()
     endRoute(world_);
 }
 
+void Session::setTrace(TraceWriter* trace)
+{
+    settings_.trace = trace;
+    if (!trace || failed_ || !world_.holds)
+        return;
+    trace->writeRoute(world_);
+    traceHolds();
+}
+
 // After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.
 void Session::followNewRoute()
 {

@@ -101,6 +101,9 @@ public:
     bool paintFull();
     // Window destruction: the route ends and the timers stop.
     void destroy();
+    // The trace passes to this session (or away from it, null): its route starts and turns go there from now on,
+    // and a route already under way is written at once, as it stands, so that the turns that follow can be read.
+    void setTrace(TraceWriter* trace);
 
     // What the window shows now, or null before the first route and after a failure: the screen, or for a
     // miniature its reduced picture.

@@ -187,8 +187,21 @@ move_pointer() {
   if [ "$x" -ge 200 ]; then xdotool mousemove_relative -- -200 0; else xdotool mousemove_relative 200 0; fi
 }
 
+# trace_follows WxH+X+Y SEED: the trace has one monitor record, naming that monitor, and the record after it is a
+# route of that monitor's size seeded SEED (a pattern), whose turns follow.
+trace_follows() {
+  local w h x y line
+  IFS='x+' read -r w h x y <<<"$1"
+  [ "$(grep -c '"event":"monitor"' "$work/trace")" -eq 1 ] || return 1
+  line=$(grep -n '"event":"monitor"' "$work/trace" | cut -d: -f1)
+  sed -n "${line}p" "$work/trace" | grep -qx "{\"event\":\"monitor\",\"x\":$x,\"y\":$y,\"width\":$w,\"height\":$h}" &&
+    sed -n "$((line + 1))p" "$work/trace" | grep -q "^{\"event\":\"route\",\"route\":[0-9]*,\"seed\":$2,\"width\":$w,\"height\":$h," &&
+    [ "$(tail -n +"$((line + 2))" "$work/trace" | grep -c '"event":"turn"')" -ge 2 ]
+}
+
 # The monitor under the pointer goes, unplugged or moved far away: the window system moves the pointer onto a
 # monitor left, which is no move of the user's. The saver goes on there, and the user's first real move ends it.
+# The trace passes to the wall numbered 0 after the change, with a record naming its monitor.
 # With every output off there is no monitor to draw on: one line and status 1, as when it starts with none.
 test_pointer() {
   local variant root
@@ -213,12 +226,34 @@ test_pointer() {
     IFS='x+' read -r w h x y <<<"$left"
     wait_until "$limit" wall_on "$root" "$x" "$y" "$w" "$h" || fail "$variant: no wall on the monitor $left"
     climbed_on "$x" "$y" "$w" "$h" || fail "$variant: the wall on the monitor $left stands still"
+    grep -q '^{"event":"route","route":1,"seed":11,"width":1920,"height":1080,' "$work/trace" ||
+      fail "$variant: the trace did not start on monitor 0: $(head -c 100 "$work/trace")"
+    wait_until "$limit" trace_follows "$left" 11 ||
+      fail "$variant: the trace does not follow the wall on $left: $(grep -v '"event":"turn"' "$work/trace" | cut -c 1-100)"
     running "$pid" || { fail "$variant: ended when the monitor under the pointer went: $(cat "$work/err")"; continue; }
     move_pointer
     wait_until "$limit" gone "$pid" || fail "$variant: a real move after the monitor went did not end the saver"
     status_of "$pid" || fail "$variant: status $?: $(cat "$work/err")"
     [ ! -s "$work/err" ] || fail "$variant: wrote to standard error: $(head -c 300 "$work/err")"
   done
+
+  # Three monitors, the third below the first: unplugging the first moves none of the others, and the wall that
+  # goes on below it becomes number 0 (it was 1, seeded 11 + 1000), its route written as it stands.
+  set_monitors 1920x1080+0+0 1280x1024+1920+0 1024x768+0+1080 || { fail "xrandr cannot lay three monitors out"; return; }
+  start --fullscreen --seed 11 --trace "$work/trace"
+  wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 1920x1080+0+0 || fail "three: not a window on each"
+  wait_until "$limit" eval '[ "$(turn_records)" -ge 2 ]' || fail "three: no turns traced"
+  xrandr --output DUMMY0 --off
+  wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 ||
+    fail "three: the windows are $(placed_windows | tr '\n' ' ')"
+  wait_until "$limit" trace_follows 1024x768+0+1080 '101[0-9]' ||
+    fail "three: the trace does not follow the wall below: $(grep -v '"event":"turn"' "$work/trace" | cut -c 1-100)"
+  # Its turns go on being counted from where they were: a wall started afresh would count from turn 1.
+  sed -n '/"event":"monitor"/,$p' "$work/trace" | grep -m 1 '"event":"turn"' | grep -q '"turn":\([2-9]\|[1-9][0-9]\)' ||
+    fail "three: the wall below started afresh: $(sed -n '/"event":"monitor"/,$p' "$work/trace" | grep -m 1 '"event":"turn"' | cut -c 1-60)"
+  running "$pid" || fail "three: ended: $(cat "$work/err")"
+  kill "$pid"
+  status_of "$pid"
 
   set_monitors 1920x1080+0+0 1280x1024+1920+0
   xdotool mousemove 500 500

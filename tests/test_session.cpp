@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -239,6 +240,36 @@ TEST(Session, DestroyStopsEverything)
     EXPECT_TRUE(f.host.running.empty());
     EXPECT_FALSE(f.session.turnRunning());
     EXPECT_FALSE(f.session.world().holds);
+}
+
+// The trace handed to a session mid-route (on several monitors, when its wall becomes number 0) starts with the
+// route as it stands, then the turns from the next one on; handed away, it gets nothing more.
+TEST(Session, ATraceHandedOverMidRouteStartsWithTheRouteAsItStands)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.host.playTurn();
+    f.host.playTurn();
+    const std::string path = testing::TempDir() + "handed-over.jsonl";
+    std::string lines;
+    {
+        TraceWriter trace;
+        std::string reason;
+        ASSERT_EQ(trace.open(path, reason), TraceOpening::Ready) << reason;
+        f.session.setTrace(&trace);
+        f.host.playTurn();
+        f.session.setTrace(nullptr);
+        f.host.playTurn();
+        ASSERT_TRUE(trace.close());
+    }
+    std::ifstream file(path);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(file, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].rfind("{\"event\":\"route\",\"route\":1,\"seed\":11,\"width\":800,", 0), 0u) << records[0];
+    EXPECT_EQ(records[1].rfind("{\"event\":\"turn\",\"turn\":3,\"route\":1,", 0), 0u) << records[1];
+    EXPECT_FALSE(f.host.endedWith.has_value());
 }
 
 struct MiniatureCase : NamedRow {

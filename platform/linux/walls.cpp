@@ -85,18 +85,19 @@ void Walls::layOut(const std::vector<Rect>& monitors)
         walls_.erase(walls_.begin() + std::ptrdiff_t(*index));
         end(std::move(wall));
     }
+    for (const auto& wall : walls_)
+        if (!layout.walls.empty() && wall->area == layout.walls.front())
+            passTraceTo(*wall);
     for (const auto& [area, number] : change.starting) {
         auto wall = std::make_unique<Wall>();
         wall->area = area;
         wall->number = number;
         wall->source = std::make_unique<StoreRouteSource>(options_, number);
-        // Only the first wall of all traces, so that the trace is one route's as with one monitor.
-        const bool traced = trace_ && !traceGiven_ && number == 0;
-        traceGiven_ = traceGiven_ || traced;
-        wall->saver = std::make_unique<Saver>(
-            SessionSettings{wall->source.get(), traced ? trace_ : nullptr, options_.showFrameRate});
+        wall->saver = std::make_unique<Saver>(SessionSettings{wall->source.get(), nullptr, options_.showFrameRate});
         Wall& made = *wall;
         walls_.push_back(std::move(wall));
+        if (number == 0)
+            passTraceTo(made);
         calls_.started(made);
     }
     calls_.laidOut();
@@ -114,9 +115,27 @@ void Walls::followScreens()
     }
 }
 
+// The trace follows the wall numbered 0 in the layout, so that it is one route's as with one monitor. The first
+// takes it as a single monitor's wall would; when a change gives that number to another wall, a record names the
+// wall's monitor before its route follows (at once for a wall already climbing, at its start for a new one).
+void Walls::passTraceTo(Wall& wall)
+{
+    if (!trace_ || &wall == traced_)
+        return;
+    if (traced_)
+        traced_->saver->setTrace(nullptr);
+    if (traceGiven_)
+        trace_->writeMonitor(wall.area);
+    traceGiven_ = true;
+    traced_ = &wall;
+    wall.saver->setTrace(trace_);
+}
+
 // What shows the wall goes first, while the saver still runs.
 void Walls::end(std::unique_ptr<Wall> wall)
 {
+    if (wall.get() == traced_)
+        traced_ = nullptr;
     calls_.ending(*wall);
     wall->saver->destroy();
 }

@@ -1,7 +1,8 @@
 // The walls of a saver on several monitors, one Saver each, kept in step with the monitors: a monitor plugged
 // in gets a wall of its own, an unplugged one's wall ends, and the others go on undisturbed. Monitors are
 // numbered as runner/monitors.h says; a wall's routes are seeded for its number, fixed when it starts. The
-// trace follows the wall numbered 0 when the saver starts. When the last monitor goes, the saver ends with one
+// trace follows the wall numbered 0 in the layout of the moment: when a change gives that number to another
+// wall, a monitor record says so and that wall's route follows. When the last monitor goes, the saver ends with one
 // line and status 1, as it does when it starts with none.
 #pragma once
 
@@ -64,6 +65,7 @@ public:
 private:
     void layOut(const std::vector<Rect>& monitors);
     void end(std::unique_ptr<Wall> wall);
+    void passTraceTo(Wall& wall);
     void watch(QScreen* screen);
     void screensChanged();
     void followScreens();
@@ -71,6 +73,7 @@ private:
     const Options& options_;
     TraceWriter* trace_;
     bool traceGiven_ = false;
+    Wall* traced_ = nullptr;
     Calls calls_;
     std::vector<std::unique_ptr<Wall>> walls_;
     RefusalsSaid refusals_;
