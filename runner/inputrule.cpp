@@ -11,13 +11,13 @@ bool InputRule::endsTheSaver(const InputEvent& event)
         return true;
     case InputKind::PointerAt:
         // The first place seen is where the pointer rests; only a real move away from it counts.
-        if (!pointerSeen_) {
+        if (!pointerSeen_ || monitorsChanging_) {
             pointerSeen_ = true;
             pointerX_ = event.x;
             pointerY_ = event.y;
             return false;
         }
-        return std::abs(event.x - pointerX_) > kPointerSlack || std::abs(event.y - pointerY_) > kPointerSlack;
+        return movedAway(event.x, event.y);
     case InputKind::Activated:
         activated_ = true;
         return false;
@@ -26,4 +26,21 @@ bool InputRule::endsTheSaver(const InputEvent& event)
         return activated_;
     }
     return false;
+}
+
+bool InputRule::movedAway(int32_t x, int32_t y) const
+{
+    return pointerSeen_ && !monitorsChanging_ &&
+        (std::abs(x - pointerX_) > kPointerSlack || std::abs(y - pointerY_) > kPointerSlack);
+}
+
+void InputRule::monitorsChanging()
+{
+    monitorsChanging_ = true;
+}
+
+void InputRule::monitorsLaidOut()
+{
+    monitorsChanging_ = false;
+    pointerSeen_ = false;
 }

@@ -5,6 +5,7 @@
 #include "runner/message.h"
 #include "wall/route.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -18,12 +19,24 @@ Session::Session(SessionHost& host, const SessionSettings& settings, Art art)
 
 Session::~Session() = default;
 
-int32_t miniatureFactor(int32_t width, int32_t height)
+std::optional<int32_t> miniatureFactor(int32_t width, int32_t height, double pixelRatio)
 {
-    const auto timesToReach = [](int32_t side, int32_t least) {
-        return side >= least ? 1 : (least + std::max(side, 1) - 1) / std::max(side, 1);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const auto timesToReach = [](int32_t side, int32_t least) { return side >= least ? 1 : (least + side - 1) / side; };
+    const auto fitsAt = [&](int32_t factor) {
+        for (const int64_t side : {int64_t(width) * factor, int64_t(height) * factor})
+            if (side > kMaxClientSide || std::ceil(double(side) * pixelRatio) > kMaxClientSide)
+                return false;
+        return true;
     };
-    return std::max(timesToReach(width, kMiniatureLeastWidth), timesToReach(height, kMiniatureLeastHeight));
+    // A long, thin window would otherwise make the long side of its screen far too large.
+    int32_t factor = std::max(timesToReach(width, kMiniatureLeastWidth), timesToReach(height, kMiniatureLeastHeight));
+    while (factor > 1 && !fitsAt(factor))
+        --factor;
+    if (fitsAt(factor) && int64_t(std::min(width, height)) * factor < kMiniatureLeastSide)
+        return std::nullopt;
+    return factor;
 }
 
 Rect Session::shownClient() const
@@ -39,15 +52,13 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
     const double deviceWidth = std::ceil(width * pixelRatio), deviceHeight = std::ceil(height * pixelRatio);
     screen_.reset();
     // The wall is as large as the client rectangle, which a tiny scale factor makes far larger than the picture.
+    // A miniature's factor keeps its screen within the limit: only a window too large in itself comes here.
     for (const auto& [what, w, h] :
          {std::tuple{"", double(width), double(height)}, std::tuple{" device", deviceWidth, deviceHeight}})
         if (w > kMaxClientSide || h > kMaxClientSide) {
-            // A miniature's screen is `reduction` times the window: the window's size is what the user knows.
-            const std::string miniature =
-                reduction_ > 1 ? " (a miniature of a screen " + std::to_string(reduction_) + " times as large)" : "";
-            fail("the window is too large to draw in: " + std::to_string(int64_t(w) / reduction_) + "x" +
-                 std::to_string(int64_t(h) / reduction_) + what + " pixels" + miniature +
-                 ", and each side can be at most " + std::to_string(kMaxClientSide));
+            fail("the window is too large to draw in: " + std::to_string(int64_t(w)) + "x" +
+                 std::to_string(int64_t(h)) + what + " pixels, and each side can be at most " +
+                 std::to_string(kMaxClientSide));
             return false;
         }
     screen_ = host_.makeScreen(world_.client, pixelRatio);
@@ -62,11 +73,40 @@ bool Session::makeScreen(int32_t width, int32_t height, double pixelRatio)
     return true;
 }
 
+// How many times the screen is reduced to show in a window of this size; none for a miniature that cannot be
+// drawn at it.
+std::optional<int32_t> Session::reductionFor(int32_t width, int32_t height, double pixelRatio) const
+{
+    return settings_.miniature ? miniatureFactor(width, height, pixelRatio) : 1;
+}
+
+// A miniature of a size that cannot be drawn: no screen, no route and no turns, and the window black, until a
+// resize brings a size that can be. The saver goes on.
+void Session::showNothing(int32_t width, int32_t height)
+{
+    turn_.abandon();
+    host_.stopTimer(SessionTimer::Frame);
+    host_.stopTimer(SessionTimer::Turn);
+    endRoute(world_);
+    screen_.reset();
+    shown_.reset();
+    reduction_ = 1;
+    world_.client = {0, 0, width, height};
+    host_.repaintAll();
+}
+
 bool Session::create(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    reduction_ = settings_.miniature ? miniatureFactor(width, height) : 1;
+    if (frameRate_)
+        host_.startTimer(SessionTimer::FrameRate, kFrameRateMilliseconds);
+    const std::optional<int32_t> reduction = reductionFor(width, height, pixelRatio);
+    if (!reduction) {
+        showNothing(width, height);
+        return true;
+    }
+    reduction_ = *reduction;
     world_.client = {0, 0, width * reduction_, height * reduction_};
     if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
         return false;
@@ -80,8 +120,6 @@ bool Session::create(int32_t width, int32_t height, double pixelRatio)
     if (!traceHolds())
         return false;
     host_.startTimer(SessionTimer::Turn, kTurnMilliseconds);
-    if (frameRate_)
-        host_.startTimer(SessionTimer::FrameRate, kFrameRateMilliseconds);
     host_.repaintAll();
     return true;
 }
@@ -118,10 +156,16 @@ void Session::resize(int32_t width, int32_t height, double pixelRatio)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const int32_t reduction = settings_.miniature ? miniatureFactor(width, height) : 1;
-    if (failed_ ||
-        (screen_ && width * reduction == world_.client.right && height * reduction == world_.client.bottom &&
-         pixelRatio == screen_->pixelRatio()))
+    if (failed_)
+        return;
+    const std::optional<int32_t> wanted = reductionFor(width, height, pixelRatio);
+    if (!wanted) {
+        showNothing(width, height);
+        return;
+    }
+    const int32_t reduction = *wanted;
+    if (screen_ && width * reduction == world_.client.right && height * reduction == world_.client.bottom &&
+        pixelRatio == screen_->pixelRatio())
         return;
     turn_.abandon();
     host_.stopTimer(SessionTimer::Frame);
@@ -161,6 +205,15 @@ void Session::destroy()
         host_.stopTimer(timer);
     turn_.abandon();
     endRoute(world_);
+}
+
+void Session::setTrace(TraceWriter* trace)
+{
+    settings_.trace = trace;
+    if (!trace || failed_ || !world_.holds)
+        return;
+    trace->writeRoute(world_);
+    traceHolds();
 }
 
 // After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.

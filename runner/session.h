@@ -17,6 +17,7 @@
 #include "runner/trace.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
     // These rectangles of the screen (client pixels) have new pixels: copy them to the display, without waiting.
     virtual void show(const std::vector<Rect>& areas) = 0;
     // A new wall: call Session::paintFull now or when the window system next asks for a full repaint (as Windows'
-    // erase-background does), then show the whole screen.
+    // erase-background does), then show the whole screen; black where paintFull painted nothing (no screen).
     virtual void repaintAll() = 0;
     // The session cannot go on and has said why in one line; it has stopped. End the program with `status` once
     // control is back in the event loop.
@@ -62,17 +63,22 @@ struct SessionSettings {
     TraceWriter* trace = nullptr;
     // The frame rate and CPU load shown over the picture, updated every second.
     bool showFrameRate = false;
-    // A preview: a window smaller than 640 by 480 shows the climb as on a screen k times its size (k the
-    // smallest whole number that makes that screen at least 640 by 480), reduced k times (miniatureFactor).
+    // A preview: a window smaller than 640 by 480 shows the climb as on a screen k times its size, reduced k
+    // times (miniatureFactor).
     bool miniature = false;
 };
 
 inline constexpr int32_t kMiniatureLeastWidth = 640;
 inline constexpr int32_t kMiniatureLeastHeight = 480;
+// A miniature's screen with a side shorter than this holds no climb worth showing, as a monitor's would not.
+inline constexpr int32_t kMiniatureLeastSide = 16;
 
-// How many times larger than a window of width by height the screen of a miniature is: 1 for a window at least
-// 640 by 480.
-int32_t miniatureFactor(int32_t width, int32_t height);
+// How many times larger than a window of width by height client pixels the screen of a miniature is: the
+// smallest whole number that makes that screen at least 640 by 480 (1 for a window at least that large), held
+// down so that neither side of the screen passes kMaxClientSide in client or in device pixels. None when even
+// that factor leaves a side of the screen below kMiniatureLeastSide (a window of 1 by 4000): such a window
+// shows nothing until it gets a size that can be drawn. A window too large at 1 gets 1, and is too large.
+std::optional<int32_t> miniatureFactor(int32_t width, int32_t height, double pixelRatio = 1.0);
 
 class Session {
 public:
@@ -83,6 +89,7 @@ public:
 
     // Window creation: the first route on a client rectangle of width by height client pixels. False when the
     // screen or the route could not be made; the session has then said why and asked the host to end (status 1).
+    // A miniature of a size that cannot be drawn shows nothing until a resize gives it one that can.
     bool create(int32_t width, int32_t height, double pixelRatio);
     // The client rectangle is changing: once it has kept one size for a moment, the route restarts on it.
     void sizeChanged(int32_t width, int32_t height, double pixelRatio);
@@ -94,6 +101,9 @@ public:
     bool paintFull();
     // Window destruction: the route ends and the timers stop.
     void destroy();
+    // The trace passes to this session (or away from it, null): its route starts and turns go there from now on,
+    // and a route already under way is written at once, as it stands, so that the turns that follow can be read.
+    void setTrace(TraceWriter* trace);
 
     // What the window shows now, or null before the first route and after a failure: the screen, or for a
     // miniature its reduced picture.
@@ -107,6 +117,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    std::optional<int32_t> reductionFor(int32_t width, int32_t height, double pixelRatio) const;
+    void showNothing(int32_t width, int32_t height);
     bool makeScreen(int32_t width, int32_t height, double pixelRatio);
     std::vector<Rect> reduceChanged(const std::vector<Rect>& changed);
     void present(const std::vector<Rect>& changed);

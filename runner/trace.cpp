@@ -275,6 +275,20 @@ void TraceWriter::writeRoute(const World& w)
     flushLine();
 }
 
+void TraceWriter::writeMonitor(const Rect& monitor)
+{
+    if (!writing())
+        return;
+    std::string& out = line_;
+    out += "{\"event\":\"monitor\"";
+    appendField(out, "x", monitor.left);
+    appendField(out, "y", monitor.top);
+    appendField(out, "width", int64_t(monitor.right) - monitor.left);
+    appendField(out, "height", int64_t(monitor.bottom) - monitor.top);
+    out += '}';
+    flushLine();
+}
+
 void TraceWriter::writeTurn(const World& w, int64_t turn, const TurnMove& move, const TurnResult& result)
 {
     if (!writing())

@@ -1,4 +1,5 @@
-// The trace: one JSON object per line for every route start and every turn.
+// The trace: one JSON object per line for every route start and every turn, and on several monitors a record
+// for each change of the monitor whose wall it follows.
 #pragma once
 
 #include "climbing/turn.h"
@@ -37,6 +38,9 @@ public:
     // false, failed, when what was written could not be kept or the reader did not take it all.
     bool close();
     void writeRoute(const World& world);
+    // The trace follows the wall on another monitor from here on (its rectangle, in the coordinates the
+    // monitors are laid out in); that wall's route record comes next.
+    void writeMonitor(const Rect& monitor);
     void writeTurn(const World& world, int64_t turn, const TurnMove& move, const TurnResult& result);
     // What follows a turn that ran: the new route's record after a restart that made one, then the turn's.
     void writeAfterTurn(const World& world, int64_t turn, const TurnMove& move, const TurnResult& result);

@@ -5,6 +5,8 @@
 #   root        --root on the root window: a wall on each monitor, black where no monitor shows; monitors
 #               unplugged and plugged in while it runs; monitors flickering in and out ten times a second
 #   fullscreen  --fullscreen: a window on each monitor; monitors coming and going; a key on either ends both
+#   pointer     the monitor under the pointer unplugged or moved far away: the pointer the window system moves
+#               is not input; every output off ends the saver with one line
 #   overlap     a mirrored pair of monitors: one wall, not two drawn over each other; a monitor too small to
 #               draw on stays black
 #   daemon      XScreenSaver's daemon, which starts the saver once for each monitor's window: each shows a wall
@@ -176,6 +178,95 @@ test_fullscreen() {
   [ ! -s "$work/err" ] || fail "fullscreen: wrote to standard error: $(head -c 300 "$work/err")"
 }
 
+# The monitors as xrandr lists them now, WxH+X+Y each, sorted as placed_windows sorts.
+monitors_now() { xrandr --listmonitors | sed -n 's|^ *[0-9]*: [^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*\(+[0-9]*+[0-9]*\) .*|\1x\2\3|p' | sort; }
+# Moves the pointer 200 pixels across, away from the nearer edge: a real move of the user's.
+move_pointer() {
+  local x
+  x=$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) .*/\1/p')
+  if [ "$x" -ge 200 ]; then xdotool mousemove_relative -- -200 0; else xdotool mousemove_relative 200 0; fi
+}
+
+# trace_follows WxH+X+Y SEED: the trace has one monitor record, naming that monitor, and the record after it is a
+# route of that monitor's size seeded SEED (a pattern), whose turns follow.
+trace_follows() {
+  local w h x y line
+  IFS='x+' read -r w h x y <<<"$1"
+  [ "$(grep -c '"event":"monitor"' "$work/trace")" -eq 1 ] || return 1
+  line=$(grep -n '"event":"monitor"' "$work/trace" | cut -d: -f1)
+  sed -n "${line}p" "$work/trace" | grep -qx "{\"event\":\"monitor\",\"x\":$x,\"y\":$y,\"width\":$w,\"height\":$h}" &&
+    sed -n "$((line + 1))p" "$work/trace" | grep -q "^{\"event\":\"route\",\"route\":[0-9]*,\"seed\":$2,\"width\":$w,\"height\":$h," &&
+    [ "$(tail -n +"$((line + 2))" "$work/trace" | grep -c '"event":"turn"')" -ge 2 ]
+}
+
+# The monitor under the pointer goes, unplugged or moved far away: the window system moves the pointer onto a
+# monitor left, which is no move of the user's. The saver goes on there, and the user's first real move ends it.
+# The trace passes to the wall numbered 0 after the change, with a record naming its monitor.
+# With every output off there is no monitor to draw on: one line and status 1, as when it starts with none.
+test_pointer() {
+  local variant root
+  for variant in unplugged far-away; do
+    set_monitors 1920x1080+0+0 1280x1024+1920+0 || { fail "xrandr cannot lay the monitors out"; return; }
+    root=$(root_window)
+    xdotool mousemove 500 500
+    start --fullscreen --seed 11 --trace "$work/trace"
+    wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 || fail "$variant: no window on each monitor"
+    wait_until "$limit" wall_on "$root" 0 0 1920 1080 || fail "$variant: no wall under the pointer"
+    case "$variant" in
+      unplugged) xrandr --output DUMMY0 --off ;;
+      far-away) xrandr --output DUMMY0 --pos 6000x3000 ;;
+    esac
+    local monitors
+    monitors=$(monitors_now | tr '\n' ' ')
+    # shellcheck disable=SC2086
+    wait_until "$limit" windows_are $monitors ||
+      fail "$variant: the windows are $(placed_windows | tr '\n' ' '), not on the monitors $monitors: $(cat "$work/err")"
+    # (The monitor left is the first one xrandr lists: it lays the monitors out from the top-left corner.)
+    local left=${monitors%% *} w h x y
+    IFS='x+' read -r w h x y <<<"$left"
+    wait_until "$limit" wall_on "$root" "$x" "$y" "$w" "$h" || fail "$variant: no wall on the monitor $left"
+    climbed_on "$x" "$y" "$w" "$h" || fail "$variant: the wall on the monitor $left stands still"
+    grep -q '^{"event":"route","route":1,"seed":11,"width":1920,"height":1080,' "$work/trace" ||
+      fail "$variant: the trace did not start on monitor 0: $(head -c 100 "$work/trace")"
+    wait_until "$limit" trace_follows "$left" 11 ||
+      fail "$variant: the trace does not follow the wall on $left: $(grep -v '"event":"turn"' "$work/trace" | cut -c 1-100)"
+    running "$pid" || { fail "$variant: ended when the monitor under the pointer went: $(cat "$work/err")"; continue; }
+    move_pointer
+    wait_until "$limit" gone "$pid" || fail "$variant: a real move after the monitor went did not end the saver"
+    status_of "$pid" || fail "$variant: status $?: $(cat "$work/err")"
+    [ ! -s "$work/err" ] || fail "$variant: wrote to standard error: $(head -c 300 "$work/err")"
+  done
+
+  # Three monitors, the third below the first: unplugging the first moves none of the others, and the wall that
+  # goes on below it becomes number 0 (it was 1, seeded 11 + 1000), its route written as it stands.
+  set_monitors 1920x1080+0+0 1280x1024+1920+0 1024x768+0+1080 || { fail "xrandr cannot lay three monitors out"; return; }
+  start --fullscreen --seed 11 --trace "$work/trace"
+  wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 1920x1080+0+0 || fail "three: not a window on each"
+  wait_until "$limit" eval '[ "$(turn_records)" -ge 2 ]' || fail "three: no turns traced"
+  xrandr --output DUMMY0 --off
+  wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 ||
+    fail "three: the windows are $(placed_windows | tr '\n' ' ')"
+  wait_until "$limit" trace_follows 1024x768+0+1080 '101[0-9]' ||
+    fail "three: the trace does not follow the wall below: $(grep -v '"event":"turn"' "$work/trace" | cut -c 1-100)"
+  # Its turns go on being counted from where they were: a wall started afresh would count from turn 1.
+  sed -n '/"event":"monitor"/,$p' "$work/trace" | grep -m 1 '"event":"turn"' | grep -q '"turn":\([2-9]\|[1-9][0-9]\)' ||
+    fail "three: the wall below started afresh: $(sed -n '/"event":"monitor"/,$p' "$work/trace" | grep -m 1 '"event":"turn"' | cut -c 1-60)"
+  running "$pid" || fail "three: ended: $(cat "$work/err")"
+  kill "$pid"
+  status_of "$pid"
+
+  set_monitors 1920x1080+0+0 1280x1024+1920+0
+  xdotool mousemove 500 500
+  start --fullscreen --seed 11
+  wait_until "$limit" windows_are 1280x1024+1920+0 1920x1080+0+0 || fail "all off: no window on each monitor"
+  xrandr --output DUMMY0 --off --output DUMMY1 --off
+  wait_until "$limit" gone "$pid" || fail "all off: still running with no monitor"
+  status_of "$pid"
+  local status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "vellomar: no monitor can be drawn on" ] ||
+    fail "all off: status $status: $(cat "$work/err")"
+}
+
 test_overlap() {
   set_monitors 1280x800+0+0 1280x800+0+0 || { fail "xrandr cannot mirror the monitors"; return; }
   start --fullscreen --seed 5
@@ -250,6 +341,7 @@ case "$group" in
   root) test_root ;;
   fullscreen) test_fullscreen ;;
   overlap) test_overlap ;;
+  pointer) test_pointer ;;
   daemon) test_daemon ;;
   *) echo "unknown group $group"; exit 2 ;;
 esac

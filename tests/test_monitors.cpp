@@ -151,16 +151,29 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{{"deactivatedAfterActive"}, {{InputKind::Activated}, {InputKind::Deactivated}}, true}),
     rowName);
 
-// A monitor that goes takes the pointer with it: where the window system puts it is where it rests now, and
-// only a real move from there counts.
+// A monitor that goes takes the pointer with it, often in several steps (onto the monitor left, then onto the
+// screen as it shrinks): no place it is put while the monitors change counts, where it rests once they are laid
+// out is seen anew, and only a real move from there counts.
 TEST(InputRule, PointerMovedByAChangeOfMonitorsIsNotInput)
 {
     InputRule rule;
-    ASSERT_FALSE(rule.endsTheSaver(pointerAt(2500, 500)));
-    rule.monitorsChanged();
+    ASSERT_FALSE(rule.endsTheSaver(pointerAt(500, 500)));
+    EXPECT_TRUE(rule.movedAway(1920, 500));
+    rule.monitorsChanging();
+    EXPECT_FALSE(rule.movedAway(1920, 500));
+    for (const InputEvent& step : {pointerAt(1920, 500), pointerAt(1279, 500), pointerAt(63, 63)})
+        EXPECT_FALSE(rule.endsTheSaver(step)) << step.x << "," << step.y;
+    rule.monitorsLaidOut();
+    EXPECT_FALSE(rule.movedAway(1279, 500)) << "no place seen yet since the change";
     EXPECT_FALSE(rule.endsTheSaver(pointerAt(1279, 500)));
     EXPECT_FALSE(rule.endsTheSaver(pointerAt(1275, 504)));
+    EXPECT_TRUE(rule.movedAway(1270, 500));
     EXPECT_TRUE(rule.endsTheSaver(pointerAt(1270, 500)));
+
+    // Keys, buttons and the activation count while the monitors change.
+    rule.monitorsChanging();
+    EXPECT_TRUE(rule.endsTheSaver({InputKind::Key}));
+    EXPECT_TRUE(rule.endsTheSaver({InputKind::Button}));
 }
 
 } // namespace

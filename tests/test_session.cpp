@@ -2,11 +2,14 @@
 // a resize in every state a turn leaves behind, and failures.
 #include "printers.h"
 #include "route_fixture.h"
+#include "runner/cmdline.h"
 #include "runner/session.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -239,25 +242,118 @@ TEST(Session, DestroyStopsEverything)
     EXPECT_FALSE(f.session.world().holds);
 }
 
+// The trace handed to a session mid-route (on several monitors, when its wall becomes number 0) starts with the
+// route as it stands, then the turns from the next one on; handed away, it gets nothing more.
+TEST(Session, ATraceHandedOverMidRouteStartsWithTheRouteAsItStands)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.host.playTurn();
+    f.host.playTurn();
+    const std::string path = testing::TempDir() + "handed-over.jsonl";
+    std::string lines;
+    {
+        TraceWriter trace;
+        std::string reason;
+        ASSERT_EQ(trace.open(path, reason), TraceOpening::Ready) << reason;
+        f.session.setTrace(&trace);
+        f.host.playTurn();
+        f.session.setTrace(nullptr);
+        f.host.playTurn();
+        ASSERT_TRUE(trace.close());
+    }
+    std::ifstream file(path);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(file, line);)
+        records.push_back(line);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].rfind("{\"event\":\"route\",\"route\":1,\"seed\":11,\"width\":800,", 0), 0u) << records[0];
+    EXPECT_EQ(records[1].rfind("{\"event\":\"turn\",\"turn\":3,\"route\":1,", 0), 0u) << records[1];
+    EXPECT_FALSE(f.host.endedWith.has_value());
+}
+
 struct MiniatureCase : NamedRow {
-    int32_t width, height, factor;
+    int32_t width, height;
+    std::optional<int32_t> factor;
+    double pixelRatio = 1.0;
 };
 class MiniatureFactorTest : public testing::TestWithParam<MiniatureCase> {};
 
-TEST_P(MiniatureFactorTest, SmallestWholeFactorThatMakesAtLeast640By480)
+// The smallest whole factor that makes the screen at least 640 by 480, held down so that the screen fits in
+// 16384 a side; none where the screen's short side would then be under 16 pixels.
+TEST_P(MiniatureFactorTest, ReachesAScreenOf640By480WithinTheLimits)
 {
-    EXPECT_EQ(miniatureFactor(GetParam().width, GetParam().height), GetParam().factor);
+    const MiniatureCase& row = GetParam();
+    const std::optional<int32_t> factor = miniatureFactor(row.width, row.height, row.pixelRatio);
+    EXPECT_EQ(factor, row.factor);
+    if (factor && row.width <= kMaxClientSide && row.height <= kMaxClientSide)
+        for (const int32_t side : {row.width, row.height}) {
+            EXPECT_LE(std::ceil(double(side) * *factor * row.pixelRatio), kMaxClientSide);
+            EXPECT_GE(side * *factor, kMiniatureLeastSide);
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MiniatureFactorTest,
-                         testing::Values(MiniatureCase{{"windowsPreviewPane"}, 152, 112, 5},
-                                         MiniatureCase{{"daemonsSettingsPane"}, 565, 317, 2},
-                                         MiniatureCase{{"exactly640By480"}, 640, 480, 1},
-                                         MiniatureCase{{"onePixelNarrower"}, 639, 480, 2},
-                                         MiniatureCase{{"wideButLow"}, 1920, 200, 3},
-                                         MiniatureCase{{"onePixel"}, 1, 1, 640},
-                                         MiniatureCase{{"large"}, 1920, 1080, 1}),
-                         rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, MiniatureFactorTest,
+    testing::Values(MiniatureCase{{"windowsPreviewPane"}, 152, 112, 5},
+                    MiniatureCase{{"daemonsSettingsPane"}, 565, 317, 2},
+                    MiniatureCase{{"exactly640By480"}, 640, 480, 1}, MiniatureCase{{"onePixelNarrower"}, 639, 480, 2},
+                    MiniatureCase{{"wideButLow"}, 1920, 200, 3}, MiniatureCase{{"onePixel"}, 1, 1, 640},
+                    MiniatureCase{{"large"}, 1920, 1080, 1},
+                    // Long and thin: the long side caps the factor (600 x 27 = 16200).
+                    MiniatureCase{{"narrowAndTall"}, 20, 600, 27}, MiniatureCase{{"narrowAndTaller"}, 40, 1418, 11},
+                    MiniatureCase{{"narrowAndTallAtTwiceTheRatio"}, 20, 600, 13, 2.0},
+                    MiniatureCase{{"shortSideJustReachesSixteen"}, 4, 4000, 4},
+                    // No factor gives a screen with both sides from 16 to 16384: nothing is drawn.
+                    MiniatureCase{{"shortSideUnderSixteen"}, 3, 4000, std::nullopt},
+                    MiniatureCase{{"onePixelWide"}, 1, 4000, std::nullopt},
+                    MiniatureCase{{"onePixelHigh"}, 16384, 1, std::nullopt},
+                    // Too large at a factor of 1 is the window's own size: too large to draw in.
+                    MiniatureCase{{"longSideAtTheLimit"}, 16384, 100, 1},
+                    MiniatureCase{{"tooLargeItself"}, 20000, 300, 1}, MiniatureCase{{"tooLargeAndThin"}, 20000, 1, 1}),
+    rowName);
+
+// A pane of extreme proportions shows a miniature it can draw, or nothing at all until it gets a size that can
+// be drawn; it never ends the saver.
+TEST(Session, APreviewOfExtremeProportionsDrawsWhatItCanAndNeverEnds)
+{
+    SessionFixture f(11, true, true);
+    ASSERT_TRUE(f.session.create(20, 600, 1.0));
+    EXPECT_EQ(f.session.world().client, (Rect{0, 0, 540, 16200}));
+    EXPECT_EQ(f.session.screen()->area(), (Rect{0, 0, 20, 600}));
+    f.host.playTurn();
+
+    f.session.resize(1, 4000, 1.0);
+    EXPECT_EQ(f.session.screen(), nullptr);
+    EXPECT_FALSE(f.host.runs(SessionTimer::Turn));
+    EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
+    EXPECT_FALSE(f.session.world().holds);
+    // The frame-rate timer finds no screen to draw its box on.
+    f.host.fire(SessionTimer::FrameRate);
+    const int32_t repaints = f.host.repaints;
+    f.session.resize(16384, 1, 1.0);
+    EXPECT_EQ(f.host.repaints, repaints + 1) << "the window is not painted black";
+
+    f.session.resize(152, 112, 1.0);
+    ASSERT_NE(f.session.screen(), nullptr);
+    EXPECT_EQ(f.session.world().client, (Rect{0, 0, 760, 560}));
+    EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
+    f.host.playTurn();
+    EXPECT_FALSE(f.host.endedWith.has_value());
+    EXPECT_FALSE(f.session.failed());
+
+    // Started at a size that cannot be drawn: nothing until one that can.
+    SessionFixture thin(11, false, true);
+    ASSERT_TRUE(thin.session.create(1, 4000, 1.0));
+    EXPECT_EQ(thin.session.screen(), nullptr);
+    EXPECT_TRUE(thin.host.running.empty());
+    thin.session.sizeChanged(320, 240, 1.0);
+    thin.host.fire(SessionTimer::Settle);
+    ASSERT_NE(thin.session.screen(), nullptr);
+    EXPECT_EQ(thin.session.world().client, (Rect{0, 0, 640, 480}));
+    thin.host.playTurn();
+    EXPECT_FALSE(thin.host.endedWith.has_value());
+}
 
 // A preview pane simulates a screen five times its size and shows it reduced, in the pane's own pixels; an
 // ordinary window of the same size does not.

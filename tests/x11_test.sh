@@ -9,11 +9,13 @@
 #               quietly when that window is destroyed
 #   root        --root: XSCREENSAVER_WINDOW or the root window; SIGTERM
 #   errors      bad window ids, a window of the wrong depth, no display
-#   limits      a window too large to draw in ends the saver with one line; every mode opens one connection
+#   limits      a window too large to draw in ends the saver with one line, a preview pane of extreme proportions
+#               never does; every mode opens one connection
 #   output      a trace that no program reads, or whose reader stops reading or goes, never holds up the screen
 #               or its input; a resize right after a clip; a display that goes away
 #   depth8      an 8-bit screen: one line and status 1
 #   picture     full screen and on the root window, the screen shows exactly the frames the saver drew
+#   noshm       a server without shared memory (MIT-SHM): every mode draws with plain images and goes on
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 # The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
 # sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
@@ -345,6 +347,29 @@ test_errors() {
 connections() { grep -c "connected from .*pid=$1 )" "$work/xvfb.log"; }
 
 test_limits() {
+  # A pane of extreme proportions is never too large: a narrow, tall one shows the screen its long side allows,
+  # one too thin for any miniature is black, and each draws again once it gets its old size back.
+  open_probe_window thin 400 300
+  local thin=${window_of[thin]}
+  start --window-id "$thin" --seed 3 --trace "$work/thin.jsonl"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: no rock wall: $(look "$thin")"
+  probe_command thin resize 20 600
+  wait_until "$limit" grep -q '"event":"route","route":2,"seed":4,"width":540,"height":16200,' "$work/thin.jsonl" ||
+    fail "thin: no route on a screen 27 times a 20x600 pane: $(cat "$work/err")"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: a 20x600 pane is not drawn: $(look "$thin")"
+  # (Only the part on the 800-pixel screen can be read back.)
+  probe_command thin resize 1 4000
+  wait_until "$limit" eval '[ "$(field black "$(look "$thin" 0 0 1 800)")" -eq 800 ]' ||
+    fail "thin: a 1x4000 pane is not black: $(look "$thin" 0 0 1 800)"
+  probe_command thin resize 400 300
+  wait_until "$limit" grep -q '"event":"route","route":3,"seed":5,"width":800,"height":600,' "$work/thin.jsonl" ||
+    fail "thin: no route once the pane had its size back: $(cat "$work/err")"
+  wait_until "$limit" scene_covers "$thin" || fail "thin: the pane is not drawn again: $(look "$thin")"
+  running "$pid" || fail "thin: ended: $(cat "$work/err")"
+  expect_quiet "thin"
+  probe_command thin destroy
+  expect_gone "thin after its window was destroyed"
+
   # A window that grows past the largest side the saver draws on: one line and status 1, never a flood of
   # messages or a window left black; one that starts too large likewise.
   open_probe_window pane 400 300
@@ -501,16 +526,46 @@ test_picture() {
   done
 }
 
+# A server without shared memory (MIT-SHM), as a display forwarded over SSH or a nested server is: every mode
+# draws with plain images, keeps running, and ends on SIGTERM.
+test_noshm() {
+  xdpyinfo -queryExtensions | grep -q MIT-SHM && { fail "noshm: the server offers MIT-SHM"; return; }
+  local root mode
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for mode in --root --fullscreen --window --window-id; do
+    # The pane opens last, so that it covers no part of the root window.
+    [ "$mode" = --window-id ] && open_probe_window pane 400 300 && mode="--window-id ${window_of[pane]}"
+    # shellcheck disable=SC2086
+    start $mode --seed 3
+    case "$mode" in
+      --root) wait_until "$limit" scene_covers "$root" || fail "noshm $mode: no rock wall: $(look "$root")" ;;
+      --window-id*)
+        wait_until "$limit" scene_covers "${window_of[pane]}" ||
+          fail "noshm $mode: no rock wall: $(look "${window_of[pane]}")" ;;
+      *)
+        wait_until "$limit" has_saver_window || { fail "noshm $mode: no window: $(cat "$work/err")"; continue; }
+        wait_until "$limit" scene_covers "$(saver_window)" || fail "noshm $mode: no rock wall: $(look "$(saver_window)")" ;;
+    esac
+    # Drawn once is not enough: the turns go on being shown.
+    sleep 2
+    running "$pid" || fail "noshm $mode: ended: $(cat "$work/err")"
+    kill -TERM "$pid"
+    expect_gone "noshm $mode after SIGTERM"
+    expect_quiet "noshm $mode"
+  done
+}
+
 # The errors run on a 16-bit screen, whose windows cannot be drawn in; the limits on a server that logs every
 # connection.
 case "$group" in
   errors) start_xvfb 16 ;;
   depth8) start_xvfb 8 ;;
   limits) start_xvfb 24 1280x800 -audit 4 ;;
+  noshm) start_xvfb 24 1280x800 -extension MIT-SHM ;;
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture)
+  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture | noshm)
     "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac

@@ -1,12 +1,13 @@
 #include "platform/linux/fullscreen.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 FullScreenSaver::FullScreenSaver(const Options& options, TraceWriter* trace)
     : walls_(options, trace,
              {[this](Wall& wall) { showWall(wall); }, [this](Wall& wall) { endWall(wall); },
               [this](Wall& wall) { windows_.at(&wall)->setGeometry(qrectOf(wall.area)); },
-              [this] { rule_.monitorsChanged(); }})
+              [this] { rule_.monitorsChanging(); }, [this] { restFromHere(); }})
 {
     // The saver as a whole has the activation or not: moving it between its own windows is no loss.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -23,12 +24,25 @@ FullScreenSaver::~FullScreenSaver()
 
 bool FullScreenSaver::show()
 {
-    return walls_.start(screenRectangles);
+    return walls_.start(fullScreenRectangles);
+}
+
+// The monitors are laid out: the pointer rests where it is now, so that the user's first move from there
+// already counts. Only X11 tells where the pointer is without an event; elsewhere the next place seen is the
+// rest.
+void FullScreenSaver::restFromHere()
+{
+    rule_.monitorsLaidOut();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint at = QCursor::pos();
+        rule_.endsTheSaver({InputKind::PointerAt, at.x(), at.y()});
+    }
 }
 
 void FullScreenSaver::showWall(Wall& wall)
 {
     auto window = std::make_unique<SaverWindow>(*wall.saver, SaverWindow::Closing::OnAnyInput, rule_);
+    window->setPointerCheck([this] { walls_.lookForUntoldChange(); });
     // One window holds the keyboard; a key on any monitor reaches it.
     window->showOver(qrectOf(wall.area), windows_.empty());
     windows_[&wall] = std::move(window);

@@ -1,6 +1,7 @@
 // --fullscreen: a full-screen window on each monitor, each showing a wall of its own (platform/linux/walls.h),
 // with one input rule for them all, so that input on any monitor ends the saver. Monitors plugged in or
-// unplugged while it runs get or lose their window.
+// unplugged while it runs get or lose their window; a move of the pointer that the window system makes as they
+// change is not input.
 #pragma once
 
 #include "platform/linux/saverwindow.h"
@@ -19,6 +20,7 @@ public:
     bool show();
 
 private:
+    void restFromHere();
     void showWall(Wall& wall);
     void endWall(const Wall& wall);
 

@@ -49,10 +49,11 @@ void Saver::show(const std::vector<Rect>& areas)
         emit screenChanged(qrectOf(r));
 }
 
+// Where nothing is painted (no screen) the window shows black.
 void Saver::repaintAll()
 {
-    if (session_.paintFull())
-        emit screenChanged(qrectOf(session_.shownClient()));
+    session_.paintFull();
+    emit screenChanged(qrectOf(session_.shownClient()));
 }
 
 void endEventLoopSoon(int status)

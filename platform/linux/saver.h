@@ -32,6 +32,7 @@ public:
     }
     void resize(int32_t width, int32_t height, double pixelRatio) { session_.resize(width, height, pixelRatio); }
     void destroy() { session_.destroy(); }
+    void setTrace(TraceWriter* trace) { session_.setTrace(trace); }
 
     // Where the images of later screens are made (the memory a window shares with its X server); ordinary
     // images when not set.

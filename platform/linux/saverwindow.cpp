@@ -205,6 +205,8 @@ bool SaverWindow::event(QEvent* event)
 
 void SaverWindow::input(const InputEvent& event)
 {
+    if (event.kind == InputKind::PointerAt && pointerCheck_ && rule_.movedAway(event.x, event.y))
+        pointerCheck_();
     // The rule keeps what it has seen in every mode; only a saver that closes on any input acts on it.
     if (rule_.endsTheSaver(event) && closing_ == Closing::OnAnyInput)
         closeSaver();

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRasterWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class X11Output;
@@ -28,6 +29,9 @@ public:
     bool holdsTheKeyboard() const { return holdsKeyboard_; }
     // Input as the rule sees it: a saver that closes on any input ends when the rule says so.
     void input(const InputEvent& event);
+    // Called before a move of the pointer that the rule would count: it may tell the rule that the monitors are
+    // changing under the pointer, so that the move is not the user's.
+    void setPointerCheck(std::function<void()> check) { pointerCheck_ = std::move(check); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,4 +60,5 @@ private:
     bool fullScreenAnswered_ = false;
     bool holdsKeyboard_ = false;
     std::unique_ptr<X11Output> output_;
+    std::function<void()> pointerCheck_;
 };

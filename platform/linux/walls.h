@@ -1,7 +1,9 @@
 // The walls of a saver on several monitors, one Saver each, kept in step with the monitors: a monitor plugged
 // in gets a wall of its own, an unplugged one's wall ends, and the others go on undisturbed. Monitors are
 // numbered as runner/monitors.h says; a wall's routes are seeded for its number, fixed when it starts. The
-// trace follows the wall numbered 0 when the saver starts.
+// trace follows the wall numbered 0 in the layout of the moment: when a change gives that number to another
+// wall, a monitor record says so and that wall's route follows. When the last monitor goes, the saver ends with one
+// line and status 1, as it does when it starts with none.
 #pragma once
 
 #include "platform/linux/routesource.h"
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +41,9 @@ public:
         WallCall started;
         WallCall ending;
         WallCall moved;
-        // Called at once when the screens change, before the change is laid out.
+        // Called at once when the screens change, before the change is laid out, and once it is.
         std::function<void()> screensChanging = [] {};
+        std::function<void()> laidOut = [] {};
     };
     Walls(const Options& options, TraceWriter* trace, Calls calls);
     // The walls end without calls: their owner calls endAll first while what it shows them in still exists.
@@ -51,26 +55,39 @@ public:
     bool start(std::function<std::vector<Rect>()> monitorsNow);
     // Ends every wall; called when the saver closes.
     void endAll();
+    // Called before a move of the pointer counts as input. On X11 the server may have changed its monitors, and
+    // moved the pointer with them, before the toolkit tells of it: when they are no longer those last laid out,
+    // the change is taken as one the toolkit told of (screensChanging now, laid out once the screens keep still).
+    void lookForUntoldChange();
 
     const std::vector<std::unique_ptr<Wall>>& walls() const { return walls_; }
 
 private:
     void layOut(const std::vector<Rect>& monitors);
     void end(std::unique_ptr<Wall> wall);
+    void passTraceTo(Wall& wall);
     void watch(QScreen* screen);
     void screensChanged();
+    void followScreens();
 
     const Options& options_;
     TraceWriter* trace_;
     bool traceGiven_ = false;
+    Wall* traced_ = nullptr;
     Calls calls_;
     std::vector<std::unique_ptr<Wall>> walls_;
     RefusalsSaid refusals_;
     std::function<std::vector<Rect>()> monitorsNow_;
     QTimer settle_;
+    // The X server's own list of its monitors when the walls were last laid out; none where it has none to give.
+    std::optional<std::vector<Rect>> serverMonitorsLaidOut_;
 };
 
 // The toolkit's screens as monitor rectangles, in the toolkit's (device-independent) coordinates.
 std::vector<Rect> screenRectangles();
 // The same in device pixels: each screen's place as the window system gives it, its size times its pixel ratio.
 std::vector<Rect> screenDeviceRectangles();
+// The monitors that full-screen windows cover (the toolkit's coordinates), and the parts of the root window that
+// walls cover (device pixels), as the X server lists them where it can.
+std::vector<Rect> fullScreenRectangles();
+std::vector<Rect> rootRectangles();

@@ -65,9 +65,14 @@ class X11Output::SharedImages {
 public:
     explicit SharedImages(xcb_connection_t* connection) : connection_(connection) {}
 
-    // True when the server takes images from shared memory.
+    // True when the server takes images from shared memory. The extension is asked for by name first: a
+    // request of an extension the server lacks (a display forwarded over SSH, some nested servers) closes the
+    // connection.
     bool available() const
     {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+        if (!extension || !extension->present)
+            return false;
         xcb_shm_query_version_reply_t* version =
             xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr);
         std::free(version);

@@ -184,7 +184,7 @@ int runOnMonitors(ForeignWindow& target, const Options& options, TraceWriter* tr
     Walls walls(options, trace,
                 {createOn, [&target](Wall& wall) { target.removePart(*wall.saver); },
                  [&target](Wall& wall) { target.movePart(*wall.saver, qrectOf(wall.area)); }});
-    if (!walls.start(screenDeviceRectangles))
+    if (!walls.start(rootRectangles))
         return 1;
     const int status = QCoreApplication::exec();
     walls.endAll();

@@ -268,8 +268,8 @@ void checkMonitors()
 {
     if (monitorsNow() == running->monitorsSeen)
         return;
-    // The system may have moved the pointer off a monitor that went.
-    running->rule.monitorsChanged();
+    // The system may move the pointer off a monitor that went, until the change is laid out.
+    running->rule.monitorsChanging();
     SetTimer(running->window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
 }
 
@@ -291,6 +291,7 @@ void followMonitors()
     running->refusals.sayNew(layout.refusals);
     // A wall whose first route cannot be made has ended the saver.
     placeWalls(layout.walls);
+    running->rule.monitorsLaidOut();
 }
 
 // WM_ERASEBKGND: each wall's whole scene with its climber, painted into its screen buffer and shown, and black
@@ -429,8 +430,10 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             wall->session.destroy();
         return 0;
     case WM_DISPLAYCHANGE:
-        if (running->kind == SaverWindowKind::FullScreen)
+        if (running->kind == SaverWindowKind::FullScreen) {
+            running->rule.monitorsChanging();
             SetTimer(window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
+        }
         return 0;
     case WM_ERASEBKGND:
         return paintEverything(reinterpret_cast<HDC>(wParam));

@@ -50,11 +50,11 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The host window's size, and how many pixels of torso its miniature shows at most: the climber as on a screen
-// at least 640 by 480, reduced (at full size the torso alone would cover more).
+// The host window's size, and how many pixels of torso its miniature shows at least and at most: the climber as
+// on a screen at least 640 by 480, reduced (at full size the torso alone would cover more).
 struct PaneCase {
     int32_t width, height;
-    int32_t mostTorso;
+    int32_t leastTorso, mostTorso;
 };
 class Preview : public testing::TestWithParam<PaneCase> {};
 
@@ -66,7 +66,7 @@ TEST_P(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = L"PreviewTestHost";
     RegisterClassW(&windowClass);
-    const auto [width, height, mostTorso] = GetParam();
+    const auto [width, height, leastTorso, mostTorso] = GetParam();
     seen = {};
     HWND host = CreateWindowExW(0, windowClass.lpszClassName, L"host", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                 nullptr, nullptr, windowClass.hInstance, nullptr);
@@ -77,11 +77,14 @@ TEST_P(Preview, DrawsTheWallAndTheClimbersIntoTheGivenWindowAndEndsWithIt)
     EXPECT_FALSE(IsWindow(host));
     EXPECT_EQ(seen.childWidth, width);
     EXPECT_GT(seen.rock, width * height / 2);
-    EXPECT_GT(seen.torso, 4);
+    EXPECT_GE(seen.torso, leastTorso);
     EXPECT_LT(seen.torso, mostTorso);
 }
 
-// Windows' own preview pane, and a larger one.
-INSTANTIATE_TEST_SUITE_P(Panes, Preview, testing::Values(PaneCase{152, 112, 400}, PaneCase{320, 240, 1500}));
+// Windows' own preview pane, a larger one, and a narrow, tall one whose miniature is held to a screen 16384
+// high (27 times the pane), where no pixel keeps the torso's pure colour.
+INSTANTIATE_TEST_SUITE_P(Panes, Preview,
+                         testing::Values(PaneCase{152, 112, 5, 400}, PaneCase{320, 240, 5, 1500},
+                                         PaneCase{20, 600, 0, 100}));
 
 } // namespace
