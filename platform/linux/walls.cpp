@@ -5,11 +5,20 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <malloc.h>
 
 namespace {
 
 // How long the screens must keep still before a change of them is laid out.
 constexpr int kScreensSettleMs = 250;
+
+// An ended wall frees its art and its turn's buffers, megabytes in all, in holes among the memory of the walls
+// that go on; the allocator would keep those pages, and the program would grow with each monitor unplugged and
+// plugged in again. A sanitizer's allocator is not glibc's: there this does nothing.
+void giveBackFreedMemory()
+{
+    malloc_trim(0);
+}
 
 } // namespace
 
@@ -46,6 +55,8 @@ void Walls::layOut(const std::vector<Rect>& monitors)
         walls_.erase(walls_.begin() + std::ptrdiff_t(*index));
         end(std::move(wall));
     }
+    if (!change.ending.empty())
+        giveBackFreedMemory();
     for (const auto& [area, number] : change.starting) {
         auto wall = std::make_unique<Wall>();
         wall->area = area;
