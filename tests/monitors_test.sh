@@ -19,8 +19,6 @@ group="$3"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 limit=20000
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
-# Under AddressSanitizer, memory freed is held back to catch late uses; the memory check needs it given back.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:thread_local_quarantine_size_kb=0"
 
 root_window() { xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
@@ -67,7 +65,9 @@ route_records() { grep -c '"event":"route"' "$work/trace"; }
 # A wall started afresh begins again at route 1 (a route topped out and followed by the next is route 2 and on).
 first_routes() { grep -c '"event":"route","route":1,' "$work/trace"; }
 turn_records() { grep -c '"event":"turn"' "$work/trace"; }
-private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
+# The pictures the process holds in memory shared with the X server: one for each wall's screen, the turn's
+# buffers being ordinary memory.
+shared_pictures() { grep -c ' /SYSV' "/proc/$1/maps"; }
 
 # flicker PAUSE TIMES FIRST SECOND: the second monitor unplugged and plugged in again TIMES times, PAUSE
 # seconds after each change, ending with both.
@@ -115,16 +115,13 @@ test_root() {
   running "$pid" || { fail "root: ended while monitors flickered: $(cat "$work/err")"; return; }
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after the flicker"
   wall_on "$root" 0 0 1920 1080 || fail "root: no wall on the first monitor after the flicker"
-  # Slow enough for each change to be laid out, twice over: a wall left behind each time would add its 5 MB.
-  local first second
-  flicker 0.5 5 1920x1080+0+0 1280x1024+1920+0
+  # Slow enough for each change to be laid out: a wall left behind would keep its picture, so that the two
+  # monitors' walls never come down to two pictures. (The process's memory would not tell: the libraries' pages
+  # count as its own or as shared as other programs come and go, and its allocator keeps what it frees.)
+  flicker 0.5 10 1920x1080+0+0 1280x1024+1920+0
   wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after the changes"
-  first=$(private_kib "$pid")
-  flicker 0.5 5 1920x1080+0+0 1280x1024+1920+0
-  wait_until "$limit" wall_on "$root" 1920 0 1280 1024 || fail "root: no wall on the second monitor after more changes"
-  second=$(private_kib "$pid")
-  [ "$second" -le $((first + 4096)) ] || fail "root: private memory grew from $first KiB to $second KiB"
-  echo "private memory after five and after ten monitors unplugged and plugged in: $first KiB, $second KiB"
+  wait_until "$limit" eval '[ "$(shared_pictures "$pid")" -eq 2 ]' ||
+    fail "root: $(shared_pictures "$pid") pictures for the two walls after ten monitors unplugged and plugged in"
   [ ! -s "$work/err" ] || fail "root: wrote to standard error: $(head -c 300 "$work/err")"
   kill -TERM "$pid"
   wait_until "$limit" gone "$pid" || fail "root: SIGTERM did not end it"

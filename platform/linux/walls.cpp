@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <malloc.h>
 #include <xcb/randr.h>
 
 namespace {
@@ -49,6 +50,14 @@ std::optional<std::vector<Rect>> serverMonitors()
     return monitors;
 }
 
+// An ended wall frees its art and its turn's buffers, megabytes in all, in holes among the memory of the walls
+// that go on; the allocator would keep those pages, and the program would grow with each monitor unplugged and
+// plugged in again. A sanitizer's allocator is not glibc's: there this does nothing.
+void giveBackFreedMemory()
+{
+    malloc_trim(0);
+}
+
 } // namespace
 
 Walls::Walls(const Options& options, TraceWriter* trace, Calls calls)
@@ -85,6 +94,8 @@ void Walls::layOut(const std::vector<Rect>& monitors)
         walls_.erase(walls_.begin() + std::ptrdiff_t(*index));
         end(std::move(wall));
     }
+    if (!change.ending.empty())
+        giveBackFreedMemory();
     for (const auto& wall : walls_)
         if (!layout.walls.empty() && wall->area == layout.walls.front())
             passTraceTo(*wall);
