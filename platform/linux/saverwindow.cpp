@@ -205,6 +205,7 @@ bool SaverWindow::event(QEvent* event)
 
 void SaverWindow::input(const InputEvent& event)
 {
+    // A move that would count may be the window system's, as the monitors change under the pointer: asked first.
     if (event.kind == InputKind::PointerAt && pointerCheck_ && rule_.movedAway(event.x, event.y))
         pointerCheck_();
     // The rule keeps what it has seen in every mode; only a saver that closes on any input acts on it.
