@@ -213,6 +213,17 @@ X11Output::Part* X11Output::partOf(const Saver& saver)
     return nullptr;
 }
 
+// Changes beyond the window's last known size were left out, and the part of the window it gains shows the
+// savers' pictures only now: the monitors can be known before the root window's new size is, and a wall made on a
+// new monitor be painted while the window still ends short of it.
+void X11Output::setSize(QSize size)
+{
+    const QRegion gained = QRegion(QRect(QPoint(0, 0), size)) - QRegion(QRect(QPoint(0, 0), size_));
+    size_ = size;
+    for (const QRect& area : gained)
+        addDeviceArea(area);
+}
+
 // A rectangle of a saver's client pixels becomes the device pixels of the window that cover it.
 void X11Output::addClientArea(const Saver& saver, const QRect& area)
 {

@@ -52,8 +52,8 @@ public:
     void removePart(Saver& saver);
     // The savers shown, in the order their parts were added.
     std::vector<Saver*> savers() const;
-    // The window's size in device pixels, and its pixel ratio.
-    void setSize(QSize size) { size_ = size; }
+    // The window's size in device pixels, and its pixel ratio. What a larger size adds is sent.
+    void setSize(QSize size);
     void setPixelRatio(double ratio) { ratio_ = ratio; }
     // A rectangle of the window (device pixels) to be sent again: exposure, or a part that moved.
     void addDeviceArea(const QRect& area);
