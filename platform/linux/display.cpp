@@ -104,6 +104,17 @@ bool connectionBroken()
     _exit(1);
 }
 
+// Events that the Wayland protocol allows and newer toolkits warn about anyway: a seat whose last keyboard went
+// away (sway 1.10 sends "no keymap" when a virtual keyboard leaves), and a full-screen configure that leaves the
+// size to the client. The toolkit goes on as it should; the line would only look like a fault.
+bool isNoticeOfAllowedEvent(const QMessageLogContext& context, const QString& message)
+{
+    if (QByteArrayView(context.category ? context.category : "") != "qt.qpa.wayland")
+        return false;
+    return message.startsWith(QLatin1String("unknown keymap format: 0")) ||
+        message.startsWith(QLatin1String("Configure event with maximized or fullscreen state contains invalid"));
+}
+
 void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The program ends here, as the toolkit would next, before the X library adds a fatal line of its own.
@@ -114,6 +125,8 @@ void runningMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     // What the platform says while its connection is going down (a repaint that failed on the way) is
     // said by the line above.
     if (connectionBroken() && QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa"))
+        return;
+    if (type == QtWarningMsg && isNoticeOfAllowedEvent(context, message))
         return;
     if (toolkitsOwnHandler)
         toolkitsOwnHandler(type, context, message);
