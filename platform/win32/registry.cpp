@@ -12,9 +12,9 @@ HKEY openSettingsKey(KeyAccess access)
 {
     HKEY key = nullptr;
     const LONG opened = access == KeyAccess::Read
-                            ? RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key)
-                            : RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                              KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
+        ? RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key)
+        : RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
     return opened == ERROR_SUCCESS ? key : nullptr;
 }
 
