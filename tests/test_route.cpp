@@ -251,4 +251,125 @@ TEST(StartRoute, TooLargeSettingsAreHeldToTheDialogRange)
     EXPECT_EQ(f.world.crackCount, 800 / 3);
 }
 
+// The wall's shape as the generation rules describe it, checked on its own terms rather than draw for draw.
+struct WallCase : NamedRow {
+    int32_t width, height;
+    int64_t seed;
+    int32_t size, holdSpacing;
+};
+
+class RouteWallPropertiesTest : public testing::TestWithParam<WallCase> {
+protected:
+    RouteFixture f{GetParam().width, GetParam().height, GetParam().seed};
+    int32_t wallTop = -200, wallHeight = 0, cellSize = 0;
+
+    void SetUp() override
+    {
+        f.source.settings.size = GetParam().size;
+        f.source.settings.holdSpacing = GetParam().holdSpacing;
+        ASSERT_EQ(startRoute(f.world), 1);
+        wallHeight = GetParam().height - wallTop;
+        cellSize = (f.world.body.upperArm + f.world.body.forearm) * GetParam().holdSpacing / 5;
+        ASSERT_GE(cellSize, 26);
+    }
+    // Cells the walk visits across and down: every cell that starts inside the wall.
+    int32_t columnsWalked() const { return (GetParam().width + cellSize - 1) / cellSize; }
+    int32_t rowsWalked() const { return (wallHeight + cellSize - 1) / cellSize; }
+};
+
+bool isPlaceholder(const Hold& h)
+{
+    return h == Hold{-100, -100, 1000, 0};
+}
+
+// A real hold lies in its cell, or on the first pixel past it when a draw is exactly 1.
+testing::AssertionResult liesInCell(const Hold& h, int32_t cellX, int32_t cellY, int32_t cellSize)
+{
+    const bool inside = h.x >= cellX && h.x <= cellX + cellSize && h.y >= cellY && h.y <= cellY + cellSize;
+    const bool picture = h.iconId >= 1000 && h.iconId <= 1009 && h.chalked == 0;
+    if (inside && picture)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << h << " is not a hold of the cell at (" << cellX << ", " << cellY << ")";
+}
+
+TEST_P(RouteWallPropertiesTest, TablesHaveRoomForTwoHoldsPerCellAndACrackPerSizeOfHeight)
+{
+    const int32_t columns = GetParam().width / cellSize + 1, rows = wallHeight / cellSize + 1;
+    EXPECT_EQ(f.world.holdCount, columns * rows * 2);
+    EXPECT_EQ(f.world.crackCount, wallHeight / GetParam().size);
+    for (int32_t slot = 0; slot < kScratchSlots; ++slot)
+        EXPECT_EQ(f.world.holds[f.world.holdCount + slot], Hold{}) << "scratch slot " << slot;
+}
+
+TEST_P(RouteWallPropertiesTest, EachCellHoldsOneOrTwoHoldsInsideItColumnByColumn)
+{
+    const Hold* holds = f.world.holds.get();
+    int32_t entry = 0, cellsWithTwo = 0;
+    for (int32_t column = 0; column < columnsWalked(); ++column)
+        for (int32_t row = 0; row < rowsWalked(); ++row, entry += 2) {
+            const int32_t cellX = column * cellSize, cellY = wallTop + row * cellSize;
+            ASSERT_TRUE(liesInCell(holds[entry], cellX, cellY, cellSize)) << "entry " << entry;
+            if (isPlaceholder(holds[entry + 1]))
+                continue;
+            ASSERT_TRUE(liesInCell(holds[entry + 1], cellX, cellY, cellSize)) << "entry " << entry + 1;
+            ++cellsWithTwo;
+        }
+    // About seven cells in ten carry a second hold; only a wall of many cells says so reliably.
+    if (entry / 2 >= 200) {
+        EXPECT_GT(cellsWithTwo * 10, entry / 2 * 6);
+        EXPECT_LT(cellsWithTwo * 10, entry / 2 * 8);
+    }
+}
+
+TEST_P(RouteWallPropertiesTest, EntriesTheWalkNeverReachesArePlaceholders)
+{
+    const int32_t walked = columnsWalked() * rowsWalked() * 2;
+    ASSERT_LE(walked, f.world.holdCount);
+    for (int32_t entry = walked; entry < f.world.holdCount; ++entry)
+        ASSERT_TRUE(isPlaceholder(f.world.holds[entry])) << "entry " << entry << ": " << f.world.holds[entry];
+}
+
+// A crack goes right and a little up or down, or up and a little left or right.
+bool hasACrackShape(const Crack& c, int32_t size)
+{
+    const int32_t dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+    const bool alongTheWall = dx >= 0 && dx <= 5 * size && dy >= -size && dy <= size;
+    const bool upTheWall = dy <= 0 && dy >= -5 * size && dx >= -size && dx <= size;
+    return alongTheWall || upTheWall;
+}
+
+bool startsInsideTheWall(const Crack& c, int32_t width, int32_t wallTop, int32_t height)
+{
+    return c.x1 >= 0 && c.x1 < width && c.y1 >= wallTop && c.y1 < height;
+}
+
+TEST_P(RouteWallPropertiesTest, CracksAreChainsOfShortSegmentsStartingOnTheWall)
+{
+    const Crack* cracks = f.world.cracks.get();
+    int32_t continued = 0;
+    for (int32_t i = 0; i < f.world.crackCount; ++i) {
+        const Crack& c = cracks[i];
+        ASSERT_TRUE(hasACrackShape(c, GetParam().size)) << "crack " << i << ": " << c;
+        ASSERT_GE(c.y1, wallTop) << "crack " << i << " starts above the wall: " << c;
+        const bool continuesChain = i > 0 && c.x1 == cracks[i - 1].x2 && c.y1 == cracks[i - 1].y2;
+        continued += continuesChain ? 1 : 0;
+        ASSERT_TRUE(continuesChain || startsInsideTheWall(c, GetParam().width, wallTop, GetParam().height))
+            << "crack " << i << " neither continues its chain nor starts a new one on the wall: " << c;
+    }
+    // A chain goes on three times in four, so most segments start where the one before ended.
+    if (f.world.crackCount >= 100) {
+        EXPECT_GT(continued * 2, f.world.crackCount) << continued << " of " << f.world.crackCount << " continue";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RouteWallPropertiesTest,
+                         testing::Values(WallCase{{"tiny_size3_spacing4"}, 152, 112, 777, 3, 4},
+                                         WallCase{{"vga_size4_spacing7"}, 640, 480, 32766, 4, 7},
+                                         WallCase{{"exact_multiple_size5_spacing4"}, 1024, 768, 3, 5, 4},
+                                         WallCase{{"standard_size5_spacing5"}, 1024, 768, 4242, 5, 5},
+                                         WallCase{{"full_hd_size6_spacing6"}, 1920, 1080, 1, 6, 6},
+                                         WallCase{{"uhd_size3_spacing7"}, 3840, 2160, 99, 3, 7},
+                                         WallCase{{"uhd_size6_spacing4"}, 3840, 2160, 12345, 6, 4}),
+                         rowName);
+
 } // namespace
