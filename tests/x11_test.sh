@@ -250,7 +250,8 @@ test_embedded() {
 }
 
 test_root() {
-  open_probe_window daemon 300 200
+  # The daemon's window covers the monitor (the screen); a smaller one is a settings program's preview pane.
+  open_probe_window daemon 1280 800
   open_probe_window preview 200 150
   local daemon_window=${window_of[daemon]} preview=${window_of[preview]}
   [ "$daemon_window" = "$(printf '0x%x' "$daemon_window")" ] || fail "the probe printed $daemon_window"
@@ -258,30 +259,44 @@ test_root() {
   # XScreenSaver's settings preview passes both, the id in upper-case hex: the window id wins.
   XSCREENSAVER_WINDOW=$daemon_window start -root -window-id "0x$(printf '%X' "$preview")" --seed 3
   wait_until "$limit" scene_covers "$preview" || fail "preview: no rock wall in the -window-id window: $(look "$preview")"
-  [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] ||
+  [ "$(field black "$(look "$daemon_window")")" -eq $((1280 * 800)) ] ||
     fail "preview: XSCREENSAVER_WINDOW was drawn into as well: $(look "$daemon_window")"
   probe_command preview destroy
   expect_gone "preview after its window was destroyed"
   expect_quiet "preview"
 
-  # The daemon's way: XSCREENSAVER_WINDOW in hex, ended by SIGTERM.
-  XSCREENSAVER_WINDOW=$daemon_window start --root --seed 3
+  # The daemon's way: XSCREENSAVER_WINDOW in hex, ended by SIGTERM; the wall at the window's own size.
+  XSCREENSAVER_WINDOW=$daemon_window start --root --seed 3 --trace "$work/daemon.jsonl"
   wait_until "$limit" scene_covers "$daemon_window" ||
     fail "root: no rock wall in XSCREENSAVER_WINDOW: $(look "$daemon_window")"
   figure_shows "$daemon_window" || fail "root: no yellow torso: $(look "$daemon_window")"
+  grep -q '"event":"route","route":1,"seed":3,"width":1280,"height":800,' "$work/daemon.jsonl" ||
+    fail "root: the wall is not the window's size: $(head -c 120 "$work/daemon.jsonl")"
   kill -TERM "$pid"
   expect_gone "root after SIGTERM"
   expect_quiet "root"
 
+  # A smaller XSCREENSAVER_WINDOW is a settings program's preview pane (MATE's and Xfce's run the saver there as
+  # their daemons do): a miniature, a screen three times the pane's size reduced.
+  open_probe_window pane 300 200
+  XSCREENSAVER_WINDOW=${window_of[pane]} start --root --seed 3 --trace "$work/pane.jsonl"
+  wait_until "$limit" scene_covers "${window_of[pane]}" || fail "root: no rock wall in the pane: $(look "${window_of[pane]}")"
+  grep -q '"event":"route","route":1,"seed":3,"width":900,"height":600,' "$work/pane.jsonl" ||
+    fail "root: the pane shows no miniature: $(head -c 120 "$work/pane.jsonl")"
+  probe_command pane destroy
+  expect_gone "root in a pane after the pane was destroyed"
+  expect_quiet "root in a pane"
+
   # XScreenSaver 6.06 writes the id in upper-case hex.
-  probe_command daemon cover 0 0 300 200
+  probe_command daemon cover 0 0 1280 800
   probe_command daemon uncover
-  [ "$(field black "$(look "$daemon_window")")" -eq 60000 ] || fail "root: the window was not wiped"
+  [ "$(field black "$(look "$daemon_window")")" -eq $((1280 * 800)) ] || fail "root: the window was not wiped"
   XSCREENSAVER_WINDOW=0x$(printf '%X' "$daemon_window") start --root --seed 3
   wait_until "$limit" scene_covers "$daemon_window" ||
     fail "root: no rock wall in an upper-case XSCREENSAVER_WINDOW: $(look "$daemon_window")"
   kill -TERM "$pid"
   expect_gone "root (upper-case id) after SIGTERM"
+  probe_command daemon destroy
 
   # Unset, or set to nothing: the root window itself.
   local root unset

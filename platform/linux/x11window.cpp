@@ -145,17 +145,28 @@ private:
     bool finished_ = false;
 };
 
-// The number of the monitor that shows most of the window: the daemon gives each monitor a window of its own.
-int32_t monitorOfWindow(xcb_connection_t* connection, xcb_window_t window, QSize size)
+// Where a window named by XSCREENSAVER_WINDOW lies: on which monitor (the one that shows its centre), and whether
+// it covers that monitor, as the window a daemon makes for each monitor does. MATE's and Xfce's settings programs
+// run the saver as their daemons do, XSCREENSAVER_WINDOW naming their preview pane, a smaller window.
+struct DaemonWindowPlace {
+    int32_t monitor = 0;
+    bool coversMonitor = true;
+};
+DaemonWindowPlace placeOfDaemonWindow(xcb_connection_t* connection, xcb_window_t window, QSize size)
 {
     const xcb_window_t root = rootWindowOfDisplay();
     xcb_translate_coordinates_reply_t* place =
         xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
     if (!place)
-        return 0;
+        return {};
     const Point centre{place->dst_x + size.width() / 2, place->dst_y + size.height() / 2};
     std::free(place);
-    return std::max(wallAt(layoutWalls(screenDeviceRectangles()).walls, centre), 0);
+    const std::vector<Rect> walls = layoutWalls(screenDeviceRectangles()).walls;
+    const int32_t wall = wallAt(walls, centre);
+    if (wall < 0)
+        return {};
+    const Rect& monitor = walls[size_t(wall)];
+    return {wall, size.width() >= monitor.right - monitor.left && size.height() >= monitor.bottom - monitor.top};
 }
 
 // The saver over the whole window, as another program's window (a preview: a miniature when it is small) or
@@ -280,11 +291,15 @@ int runInX11Window(const Options& options, TraceWriter* trace, uint32_t windowId
     switch (target) {
     case X11Target::MonitorsOfRoot:
         return runOnMonitors(window, options, trace);
-    case X11Target::DaemonWindow:
+    case X11Target::DaemonWindow: {
         // The daemon starts one saver for each monitor's window in the same second: without a seed of the user's
-        // own, each takes its monitor's routes, so that the monitors differ.
-        return runWhole(window, options, trace, options.seed < 0 ? monitorOfWindow(connection, windowId, size) : 0,
-                        false);
+        // own, each takes its monitor's routes, so that the monitors differ. A smaller window is a preview pane,
+        // which shows a miniature.
+        const DaemonWindowPlace place = placeOfDaemonWindow(connection, windowId, size);
+        if (!place.coversMonitor)
+            break;
+        return runWhole(window, options, trace, options.seed < 0 ? place.monitor : 0, false);
+    }
     case X11Target::WholeWindow:
         break;
     }

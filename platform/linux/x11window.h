@@ -20,7 +20,8 @@ enum class X11Target {
     // One wall over the whole window, following its size: a settings preview's window, where a window smaller
     // than 640 by 480 shows a miniature (runner/session.h).
     WholeWindow,
-    // The same in the window XScreenSaver's daemon made for one monitor (XSCREENSAVER_WINDOW).
+    // The same in the window a daemon made for one monitor (XSCREENSAVER_WINDOW), never reduced; a window smaller
+    // than its monitor there is a settings program's preview pane (MATE's, Xfce's) and shows as WholeWindow does.
     DaemonWindow,
     // A wall on each monitor's part of the root window (platform/linux/walls.h); the rest is black.
     MonitorsOfRoot,
