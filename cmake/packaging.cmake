@@ -24,17 +24,18 @@ protection, dynos for holds and falls onto the rope or to the ground; when it
 tops out, the belayer seconds the route and cleans the protection, and a new
 wall follows.
 
-It runs as an XScreenSaver hack (its entry is installed for
-xscreensaver-settings), full screen or in a window on X11 and Wayland
-desktops, and headless to record a climb. The figure, the difficulty and the
-colours are set in its own settings dialog.]])
+It runs as an XScreenSaver hack (its entries are installed for
+xscreensaver-settings and for the screen savers of MATE and Xfce), full
+screen or in a window on X11 and Wayland desktops, and headless to record a
+climb. The figure, the difficulty and the colours are set in its own
+settings dialog.]])
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends is read off the program's libraries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock | mate-screensaver | xfce4-screensaver")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Folders as the packages of the system have them, whatever the umask of the build.

@@ -35,7 +35,7 @@ test_build() {
   field() { dpkg-deb -f "$deb" "$1"; }
   local name expected
   for name in Package:vellomar "Version:$version" "Architecture:$arch" Section:x11 Priority:optional \
-    "Suggests:xscreensaver | xsecurelock"; do
+    "Suggests:xscreensaver | xsecurelock | mate-screensaver | xfce4-screensaver"; do
     expected=${name#*:}
     [ "$(field "${name%%:*}")" = "$expected" ] || fail "${name%%:*} is '$(field "${name%%:*}")', not '$expected'"
   done
@@ -53,6 +53,7 @@ test_build() {
   package_paths "$deb" >"$work/paths"
   for path in /usr/bin/vellomar /usr/libexec/xscreensaver/vellomar /usr/share/xscreensaver/config/vellomar.xml \
     /usr/share/man/man6/vellomar.6.gz /usr/share/applications/vellomar.desktop \
+    /usr/share/applications/screensavers/vellomar.desktop \
     /usr/share/icons/hicolor/32x32/apps/vellomar.png /usr/share/icons/hicolor/256x256/apps/vellomar.png \
     /usr/share/doc/vellomar/copyright /usr/share/doc/vellomar/changelog.gz; do
     grep -qxF "$path" "$work/paths" || fail "the package has no $path"

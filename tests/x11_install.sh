@@ -40,6 +40,27 @@ if [ -f "$desktop" ]; then
 else
   fail "vellomar.desktop is not installed"
 fi
+# The entry by which MATE's and Xfce's screen savers list the hack: they run it only from XScreenSaver's folder,
+# by its full path there, and only desktops that know the Screensaver category show it.
+saver_entry="$root/share/applications/screensavers/vellomar.desktop"
+if [ -f "$saver_entry" ]; then
+  grep -qx 'Exec=/usr/libexec/xscreensaver/vellomar --root' "$saver_entry" || fail "the screen-saver entry's Exec: $(grep '^Exec' "$saver_entry")"
+  grep -qx 'TryExec=/usr/libexec/xscreensaver/vellomar' "$saver_entry" || fail "the screen-saver entry's TryExec"
+  grep -qx 'Categories=Screensaver;' "$saver_entry" || fail "the screen-saver entry is not in the Screensaver category"
+  grep -qx 'OnlyShowIn=MATE;XFCE;' "$saver_entry" || fail "the screen-saver entry is not only for MATE and Xfce"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate --no-hints "$saver_entry" || fail "the screen-saver entry does not validate"
+  fi
+else
+  fail "share/applications/screensavers/vellomar.desktop is not installed"
+fi
+# Installed elsewhere, the entry names the hack where that install put it.
+DESTDIR="$work/elsewhere" cmake --install "$build" --prefix /opt/vellomar >"$work/install-elsewhere.log" 2>&1 ||
+  { cat "$work/install-elsewhere.log"; fail "cmake --install --prefix /opt/vellomar"; }
+grep -qx 'Exec=/opt/vellomar/libexec/xscreensaver/vellomar --root' \
+  "$work/elsewhere/opt/vellomar/share/applications/screensavers/vellomar.desktop" ||
+  fail "installed in /opt/vellomar, the screen-saver entry does not name the hack there"
+
 # The icon the desktop entry names, in the sizes the theme directories promise.
 for size in 32 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/vellomar.png"
