@@ -4,7 +4,8 @@
 # to it in XSCREENSAVER_WINDOW. Usage: desktop_savers_test.sh BUILD_DIR PROBE GROUP, where GROUP is one of
 #   mate, xfce                    on Xvfb: the daemon, with Vellomar chosen in its settings, shows the climbing
 #                                 wall when activated and leaves no Vellomar when deactivated; its settings
-#                                 program shows the miniature in its preview pane and ends it on closing
+#                                 program shows the miniature in its preview pane and ends it on closing; Xfce's
+#                                 shows the options of vellomar.xml, and its daemon runs the saver with them
 #   mate_monitors, xfce_monitors  on Xorg's dummy driver with two monitors (as root): the daemon starts the
 #                                 saver once for each monitor's window, and each shows a wall of its size
 # A group whose daemon is not installed skips (status 77).
@@ -145,8 +146,8 @@ stop_daemon() {
   daemon_pid=""
 }
 
-# Activated, the daemon starts Vellomar in its window; deactivated, it ends it. WALLS is a list of the monitors
-# as WxH+X+Y: one saver on each, in a window of that size and place, showing a wall.
+# activate_and_check MONITOR...: activated, the daemon starts Vellomar once on each monitor (WxH+X+Y), in a
+# window of that size and place, and each shows a wall; deactivated, it ends them.
 activate_and_check() {
   saver_command --activate || { fail "$daemon-command --activate: $(tail -n 3 "$work/command.log")"; return 1; }
   local wanted=$#
@@ -185,7 +186,7 @@ activate_and_check() {
 # The settings program's preview pane runs the chosen saver as the daemon does, in a window smaller than the
 # screen: a miniature of the climb, a screen at least twice the pane's size reduced, so that the climbers' yellow
 # torsos cover a quarter or less of what they would at the pane's own size (some 3500 pixels in a pane of about
-# 480 by 300, under 1000 reduced). The saver ends when the program closes (on Escape, as its dialog does).
+# 480 by 300, some 800 reduced). The saver ends when the program closes (on Escape, as its dialog does).
 shows_miniature() {
   local stats
   stats=$(look "$1" 2>/dev/null) || return 1
