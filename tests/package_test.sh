@@ -53,6 +53,7 @@ test_build() {
   package_paths "$deb" >"$work/paths"
   for path in /usr/bin/vellomar /usr/libexec/xscreensaver/vellomar /usr/share/xscreensaver/config/vellomar.xml \
     /usr/share/man/man6/vellomar.6.gz /usr/share/applications/vellomar.desktop \
+    /usr/share/metainfo/net.orlenk.vellomar.metainfo.xml \
     /usr/share/icons/hicolor/32x32/apps/vellomar.png /usr/share/icons/hicolor/256x256/apps/vellomar.png \
     /usr/share/doc/vellomar/copyright /usr/share/doc/vellomar/changelog.gz; do
     grep -qxF "$path" "$work/paths" || fail "the package has no $path"

@@ -40,6 +40,14 @@ if [ -f "$desktop" ]; then
 else
   fail "vellomar.desktop is not installed"
 fi
+# The metainfo, under the name of its component id, launching the installed desktop entry.
+metainfo="$root/share/metainfo/net.orlenk.vellomar.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  grep -q '<launchable type="desktop-id">vellomar.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch vellomar.desktop"
+else
+  fail "the metainfo is not installed in share/metainfo"
+fi
 # The icon the desktop entry names, in the sizes the theme directories promise.
 for size in 32 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/vellomar.png"
