@@ -22,7 +22,7 @@ grep -E '^[EWIP]: ' "$work/validate" | grep -vE "${old_appstream:-^\$}" && fail 
 
 # xmllint --xpath prints the values of a query one a line.
 query() { xmllint --xpath "$1" "$metainfo" 2>/dev/null | sed 's/^ *//'; }
-changelog="$source_dir/resources/debian/changelog"
+changelog="$source_dir/debian/changelog"
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
 latest="$(query 'string(//releases/release[1]/@version)') $(query 'string(//releases/release[1]/@date)')"
