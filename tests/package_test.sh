@@ -1,36 +1,50 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it. Usage: package_test.sh BUILD_DIR PROBE GROUP, where GROUP is one of
-#   build    cpack makes vellomar_<version>_<arch>.deb in BUILD_DIR/package-test: its control fields, its files,
-#            stripped programs
-#   lint     lintian finds no error and no warning in it
+# The Debian package as a user gets it. Usage: package_test.sh SOURCE_DIR BUILD_DIR PROBE GROUP, where GROUP is
+#   build    dpkg-buildpackage makes the source package and vellomar_<version>_<arch>.deb from the checkout's
+#            files in BUILD_DIR/package-test (DEB_BUILD_OPTIONS=nocheck: the suites run in the build folder): its
+#            control fields, its files, stripped programs
+#   lint     lintian --pedantic finds nothing in the source or the binary package but what debian/ overrides
+#            with a reason, and blhc finds Debian's hardening flags on every compiler and linker line of the log
 #   install  (as root) an earlier version installs, the package upgrades it while the saver runs, the installed
-#            program, manual page and XScreenSaver files work, and removing and purging it leaves none of its
-#            files and the running saver unharmed
+#            program, manual page and XScreenSaver files work, the package's own tests (debian/tests) pass on the
+#            installed saver, and removing and purging it leaves none of its files and the running saver unharmed
 # The install group changes the system: it refuses to run where vellomar is installed already or any of its
 # files exists, and whatever happens it leaves the package uninstalled.
 set -u
-build="$1"
-probe="$2"
-group="$3"
+source_dir="$1"
+build="$2"
+probe="$3"
+group="$4"
 out="$build/package-test"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 deb="$out/vellomar_${version}_${arch}.deb"
+log="$out/vellomar_${version}_${arch}.build"
 
 # The paths the package holds, without the leading dot: folders end in a slash.
 package_paths() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's/^\.//' | grep -v '^/$'; }
 
 test_build() {
   rm -rf "$out"
-  if ! (cd "$build" && cpack -G DEB -B "$out") >"$work/cpack.log" 2>&1; then
-    fail "cpack: $(tail -n 20 "$work/cpack.log")"
+  mkdir -p "$out/vellomar-$version"
+  # The files git knows of, as they are in the working tree (a change not yet committed is built too); outside a
+  # git checkout (a copy of its files), every file but the build folders.
+  if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$out/vellomar-$version")
+  else
+    tar -C "$source_dir" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$out/vellomar-$version" -xf -
+  fi || { fail "cannot copy the checkout's files"; return; }
+  if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$out/vellomar-$version" CCACHE_NOHASHDIR=1
+  fi
+  if ! (cd "$out/vellomar-$version" &&
+    DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc) >"$log" 2>&1; then
+    fail "dpkg-buildpackage: $(tail -n 30 "$log")"
     return
   fi
-  local made
-  made=$(cd "$out" && ls -- *.deb)
-  [ "$made" = "$(basename "$deb")" ] || { fail "cpack made '$made', not $(basename "$deb")"; return; }
+  [ -f "$deb" ] || { fail "dpkg-buildpackage made no $(basename "$deb"): $(cd "$out" && ls)"; return; }
 
   field() { dpkg-deb -f "$deb" "$1"; }
   local name expected
@@ -54,6 +68,7 @@ test_build() {
   for path in /usr/bin/vellomar /usr/libexec/xscreensaver/vellomar /usr/share/xscreensaver/config/vellomar.xml \
     /usr/share/man/man6/vellomar.6.gz /usr/share/applications/vellomar.desktop \
     /usr/share/applications/screensavers/vellomar.desktop \
+    /usr/share/metainfo/net.orlenk.vellomar.metainfo.xml \
     /usr/share/icons/hicolor/32x32/apps/vellomar.png /usr/share/icons/hicolor/256x256/apps/vellomar.png \
     /usr/share/doc/vellomar/copyright /usr/share/doc/vellomar/changelog.gz; do
     grep -qxF "$path" "$work/paths" || fail "the package has no $path"
@@ -68,18 +83,32 @@ test_build() {
   # The copyright file names the licence by Debian's name and carries the repository's text of it.
   local copyright=$work/root/usr/share/doc/vellomar/copyright
   grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the Expat licence"
-  sed -n '/^Permission/,$p' "$(dirname "$0")/../LICENSE" | tr -s ' \n' ' ' >"$work/licence.txt"
+  sed -n '/^Permission/,$p' "$source_dir/LICENSE" | tr -s ' \n' ' ' >"$work/licence.txt"
   sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ \.$//; s/^ //' | tr -s ' \n' ' ' >"$work/copied.txt"
   cmp -s "$work/licence.txt" "$work/copied.txt" || fail "the copyright file's licence text is not LICENSE's"
+  # The changelog, as the package's and the program's: the latest entry is this version.
+  [ "$(gzip -dc "$work/root/usr/share/doc/vellomar/changelog.gz" | head -n 1 | cut -d' ' -f2)" = "($version)" ] ||
+    fail "the installed changelog is not this version's"
+  "$work/root/usr/bin/vellomar" --version | grep -qx "vellomar $version" ||
+    fail "the packaged program is not version $version: $("$work/root/usr/bin/vellomar" --version)"
 }
 
 test_lint() {
-  [ -f "$deb" ] || { fail "no package to check: $deb"; return; }
+  local changes="$out/vellomar_${version}_${arch}.changes"
+  [ -f "$changes" ] || { fail "no package to check: $changes"; return; }
   command -v lintian >/dev/null || { fail "lintian is not installed (bash .ci/deps installs it)"; return; }
-  lintian --fail-on error,warning --show-overrides "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
-  grep -E '^[EW]: ' "$work/lintian" && fail "lintian reports errors or warnings"
+  command -v blhc >/dev/null || { fail "blhc is not installed (bash .ci/deps installs it)"; return; }
+  # Every tag of every level counts; an override in debian/ says why a tag must stay. (With --show-overrides,
+  # lintian would fail on the overridden warnings too.)
+  lintian --pedantic --display-info --fail-on error,warning "$changes" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian")"
+  # A newer lintian than Debian 12's knows a newer policy than debian/control names: that alone may stay.
+  grep -E '^[EWIPX]: ' "$work/lintian" | grep -v ': out-of-date-standards-version ' && fail "lintian has tags on the packages"
+  # blhc reads the compiler and linker lines of the build log: every one carries the hardening flags, bindnow
+  # included. PIE is GCC's own default on Debian, so no line needs -fPIE or -pie (blhc's --pie).
+  blhc --bindnow "$log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
+  grep -q 'g++.* -c .*platform/linux/main.cpp' "$log" || fail "the build log does not show the compiler lines"
 }
-
 # dpkg, waiting for another package tool to let go of the package database.
 dpkg_waiting() {
   local tries=0
@@ -164,6 +193,13 @@ test_install() {
   /usr/libexec/xscreensaver/vellomar --version | grep -qx "vellomar $version" || fail "the hack does not run"
   grep -q '<command arg="--root"/>' /usr/share/xscreensaver/config/vellomar.xml ||
     fail "no option file in /usr/share/xscreensaver/config"
+  # The package's own tests, as autopkgtest runs them on the installed package.
+  local name
+  for name in $(sed -n 's/^Tests: //p' "$source_dir/debian/tests/control"); do
+    mkdir -p "$work/autopkgtest-$name"
+    AUTOPKGTEST_TMP="$work/autopkgtest-$name" timeout 60 sh "$source_dir/debian/tests/$name" >"$work/autopkgtest.log" 2>&1 ||
+      fail "debian/tests/$name: $(tail -n 20 "$work/autopkgtest.log")"
+  done
   dpkg -L vellomar | grep -vx '/\.' | sort >"$work/listed"
   sort "$work/paths" | sed 's|/$||' | diff - "$work/listed" >/dev/null || fail "dpkg -L differs from the package's files"
 

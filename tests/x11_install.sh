@@ -61,6 +61,14 @@ grep -qx 'Exec=/opt/vellomar/libexec/xscreensaver/vellomar --root' \
   "$work/elsewhere/opt/vellomar/share/applications/screensavers/vellomar.desktop" ||
   fail "installed in /opt/vellomar, the screen-saver entry does not name the hack there"
 
+# The metainfo, under the name of its component id, launching the installed desktop entry.
+metainfo="$root/share/metainfo/net.orlenk.vellomar.metainfo.xml"
+if [ -f "$metainfo" ]; then
+  grep -q '<launchable type="desktop-id">vellomar.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch vellomar.desktop"
+else
+  fail "the metainfo is not installed in share/metainfo"
+fi
 # The icon the desktop entry names, in the sizes the theme directories promise.
 for size in 32 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/vellomar.png"
