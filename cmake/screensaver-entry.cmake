@@ -1,8 +1,8 @@
-# Run by `cmake --install` (and so by the Debian package's build): writes the desktop entry by which MATE's and Xfce's screen savers
-# list Vellomar, in share/applications/screensavers. They run a hack only from their own folder or XScreenSaver's,
-# named by its full path, which is known only now: `cmake --install --prefix` chooses the prefix after
-# the build is configured. Set before it: vellomar_entry_template, vellomar_hack_dir and vellomar_data_dir (the
-# last two as GNUInstallDirs has them, relative to the prefix or absolute).
+# Run by `cmake --install` (and so by the Debian package's build): writes the desktop entry by which MATE's and
+# Xfce's screen savers list Vellomar, in share/applications/screensavers. They run a hack only from their own folder
+# or XScreenSaver's, named by its full path, which is known only now: `cmake --install --prefix` chooses the prefix
+# after the build is configured. Set before it: vellomar_entry_template, vellomar_hack_dir and vellomar_data_dir
+# (the last two as GNUInstallDirs has them, relative to the prefix or absolute).
 foreach(dir vellomar_hack_dir vellomar_data_dir)
   if(NOT IS_ABSOLUTE "${${dir}}")
     set(${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")
