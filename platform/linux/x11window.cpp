@@ -162,7 +162,7 @@ int32_t monitorOfWindow(xcb_connection_t* connection, xcb_window_t window, QSize
 // the daemon's shows it.
 int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, int32_t monitor, bool miniature)
 {
-    StoreRouteSource source(options, monitor);
+    StoreRouteSource source(std::make_unique<IniSettingsStore>(options.settingsFile), options, monitor);
     Saver saver({&source, trace, options.showFrameRate, miniature});
     target.showWhole(saver);
     const QSize client = target.clientSizeOf(target.size());
