@@ -4,7 +4,6 @@
 #include "climbing/holdsearch.h"
 #include "climbing/movechoice.h"
 #include "climbing/turn.h"
-#include "platform/linux/store.h"
 #include "tests/hand_world.h"
 #include "tests/route_fixture.h"
 #include "wall/route.h"

@@ -26,7 +26,8 @@ enum class SessionTimer { Turn, Frame, Settle, FrameRate };
 
 inline constexpr int32_t kTurnMilliseconds = 1000;
 inline constexpr int32_t kFrameMilliseconds = 50;
-// A size change counts once the size has stayed the same this long.
+// A size change counts once the size has stayed the same this long; so does a change of the monitors, in both
+// front ends' monitor layouts.
 inline constexpr int32_t kSettleMilliseconds = 250;
 inline constexpr int32_t kFrameRateMilliseconds = 1000;
 // The platform's side of a session. Every call comes from the session, on the thread that runs it, from inside

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers point down only. The simulation (maths, core, wall, body, climbing), the drawing (render) and the
 # runner include nothing of a layer above them, no toolkit and no system header, and never branch on the
-# platform; only platform/ includes platform/, and neither front end includes the other.
+# platform; only platform/ includes platform/, and neither front end includes the other nor the null platform,
+# which itself includes neither front end, no toolkit and no system header.
 set -u
 cd "$1"
 failures=0
@@ -15,8 +16,9 @@ rules=(
   "climbing|#include +[\"<](render|runner|platform|resources)/|$system"
   "render|#include +[\"<](runner|platform)/|$system"
   "runner|#include +[\"<]platform/|$system"
-  'platform/linux|#include +["<]platform/win32/'
-  'platform/win32|#include +["<]platform/linux/|#include +<Q'
+  'platform/linux|#include +["<]platform/(win32|null)/'
+  'platform/win32|#include +["<]platform/(linux|null)/|#include +<Q'
+  "platform/null|#include +[\"<](platform/(linux|win32)|resources)/|$system"
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}

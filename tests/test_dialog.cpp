@@ -1,7 +1,8 @@
 // The configuration dialog: what it shows, what OK stores and what closing without OK leaves alone, the swatches
 // and their colour chooser, custom colours that live for one process, and a save that fails in plain sight.
 #include "platform/linux/dialog.h"
-#include "platform/linux/store.h"
+#include "platform/linux/inireader.h"
+#include "platform/linux/settingsstore.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,5 @@
 // What the user gave, quoted in a message: one line, nothing a terminal would act on, readable text kept.
+#include "platform/null/files.h"
 #include "runner/message.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportError, IsOneLineWhateverTheMessageHolds)
 {
-    testing::internal::CaptureStderr();
+    memoryfiles::reset();
     reportError("cannot read \x1b]0;title\x07 here\nand there");
-    const std::string line = testing::internal::GetCapturedStderr();
+    const std::string line = memoryfiles::standardError();
     EXPECT_EQ(line, "vellomar: cannot read \\x1b]0;title\\x07 here\\nand there\n");
 }
 

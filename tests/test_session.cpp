@@ -1,5 +1,7 @@
-// The saver session on a host of the test's own, with no toolkit and no window: its timers, the dropped tick,
+// The saver session on the null platform's host, with no toolkit and no window: its timers, the dropped tick,
 // a resize in every state a turn leaves behind, and failures.
+#include "platform/null/files.h"
+#include "platform/null/host.h"
 #include "printers.h"
 #include "route_fixture.h"
 #include "runner/cmdline.h"
@@ -9,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -17,88 +19,9 @@
 
 namespace {
 
-// A surface that draws nothing: the session's bookkeeping is what these tests look at.
-class BlankSurface final : public Surface {
-public:
-    explicit BlankSurface(Rect area, double ratio = 1.0) : area_(area), ratio_(ratio), clip_(area) {}
-    Rect area() const override { return area_; }
-    double pixelRatio() const override { return ratio_; }
-    std::unique_ptr<Surface> makeOffscreen(Rect area) const override
-    {
-        return std::make_unique<BlankSurface>(area, ratio_);
-    }
-    Pen selectPen(const Pen& pen) override { return std::exchange(pen_, pen); }
-    Brush selectBrush(const Brush& brush) override { return std::exchange(brush_, brush); }
-    void ellipse(int32_t, int32_t, int32_t, int32_t) override {}
-    void rectangle(int32_t, int32_t, int32_t, int32_t) override {}
-    void polygon(const Point (&)[4]) override {}
-    void bezier(Point, Point, Point, Point) override {}
-    void moveTo(Point) override {}
-    void lineTo(Point) override {}
-    void setPixel(Point, uint32_t) override {}
-    void fillRect(const Rect&, uint32_t) override {}
-    void drawPicture(Point, const Picture&) override {}
-    void copyPicture(Point, const Picture&, const Rect&) override {}
-    void copyFrom(const Surface&, const Rect&, Point) override {}
-    void reduceFrom(const Surface&, const Rect&, int32_t) override {}
-    void text(Point, const std::string&, uint32_t, int32_t) override {}
-    void setClip(const Rect& r) override { clip_ = intersectRects(r, area_); }
-    void clearClip() override { clip_ = area_; }
-    Rect clipBox() const override { return clip_; }
-
-private:
-    Rect area_;
-    double ratio_;
-    Pen pen_;
-    Brush brush_;
-    Rect clip_;
-};
-
-// A host that keeps what the session asked of it, and fires the timers when the test says.
-struct FakeHost : SessionHost {
-    std::map<SessionTimer, int32_t> running; // timer -> period
-    std::vector<Rect> shown;
-    int32_t repaints = 0;
-    std::optional<int> endedWith;
-    bool noMemory = false;
-    Session* session = nullptr;
-
-    std::unique_ptr<Surface> makeScreen(Rect client, double ratio) override
-    {
-        return noMemory ? nullptr : std::make_unique<BlankSurface>(client, ratio);
-    }
-    void startTimer(SessionTimer which, int32_t milliseconds) override { running[which] = milliseconds; }
-    void stopTimer(SessionTimer which) override { running.erase(which); }
-    void show(const std::vector<Rect>& areas) override { shown.insert(shown.end(), areas.begin(), areas.end()); }
-    void repaintAll() override
-    {
-        ++repaints;
-        session->paintFull();
-    }
-    void end(int status) override { endedWith = status; }
-
-    bool runs(SessionTimer which) const { return running.count(which) != 0; }
-    // Fires a running timer as the host's event loop would; a one-shot timer stops.
-    void fire(SessionTimer which)
-    {
-        ASSERT_TRUE(runs(which));
-        if (which == SessionTimer::Settle)
-            running.erase(which);
-        session->timerFired(which);
-    }
-    // One whole turn: the tick, then the frame timer until it stops.
-    void playTurn()
-    {
-        fire(SessionTimer::Turn);
-        for (int frame = 0; frame < 20 && runs(SessionTimer::Frame); ++frame)
-            fire(SessionTimer::Frame);
-        ASSERT_FALSE(runs(SessionTimer::Frame));
-    }
-};
-
 struct SessionFixture {
     TestRouteSource source;
-    FakeHost host;
+    NullHost host;
     Session session;
 
     explicit SessionFixture(int64_t seed = 11, bool frameRate = false, bool miniature = false)
@@ -127,16 +50,16 @@ TEST(Session, ATurnIsTenFramesFiftyMillisecondsApartAndATickMeanwhileIsDropped)
 {
     SessionFixture f;
     ASSERT_TRUE(f.session.create(800, 600, 1.0));
-    f.host.fire(SessionTimer::Turn);
+    ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
     ASSERT_TRUE(f.session.turnRunning());
     EXPECT_EQ(f.host.running[SessionTimer::Frame], 50);
     const int32_t staminaAtStart = f.session.world().stamina;
     // Ticks while the turn animates change nothing: no second turn starts, none is queued.
-    f.host.fire(SessionTimer::Turn);
-    f.host.fire(SessionTimer::Turn);
+    ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
+    ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
     int32_t frames = 1; // the tick drew the first frame itself
     while (f.host.runs(SessionTimer::Frame)) {
-        f.host.fire(SessionTimer::Frame);
+        ASSERT_TRUE(f.host.fire(SessionTimer::Frame));
         ++frames;
     }
     EXPECT_EQ(frames, 10);
@@ -144,6 +67,35 @@ TEST(Session, ATurnIsTenFramesFiftyMillisecondsApartAndATickMeanwhileIsDropped)
     EXPECT_LT(f.session.world().stamina, staminaAtStart) << "one turn's strain was charged";
     EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
     EXPECT_FALSE(f.host.shown.empty());
+}
+
+// On the host's clock: a turn every second, its ten frames 50 ms apart (the first drawn by the tick itself), and
+// a size change that counts once it has kept still for 250 ms.
+TEST(Session, TheTimesOfTurnsFramesAndResizes)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(800, 600, 1.0));
+    f.host.elapse(999);
+    EXPECT_FALSE(f.session.turnRunning());
+    f.host.elapse(1);
+    EXPECT_TRUE(f.session.turnRunning()) << "the first turn starts a second in";
+    f.host.elapse(449);
+    EXPECT_TRUE(f.session.turnRunning()) << "the last frame is due 450 ms after the tick";
+    f.host.elapse(1);
+    EXPECT_FALSE(f.session.turnRunning());
+    EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
+
+    const int32_t routes = f.session.world().routeNumber;
+    f.host.elapse(300);
+    f.session.sizeChanged(700, 500, 1.0);
+    f.host.elapse(200);
+    f.session.sizeChanged(640, 480, 1.0);
+    f.host.elapse(249);
+    EXPECT_EQ(f.session.world().routeNumber, routes) << "the size has not kept still long enough";
+    f.host.elapse(1);
+    EXPECT_EQ(f.session.world().routeNumber, routes + 1);
+    EXPECT_EQ(f.session.world().client, (Rect{0, 0, 640, 480}));
+    EXPECT_EQ(f.host.now(), 2200);
 }
 
 // A resize is waited out, then starts a fresh wall on the new size, whatever the turn before left behind and
@@ -162,10 +114,11 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
     int32_t turns = 0;
     while (!GetParam().leftBehind(f.session.world())) {
         ASSERT_LT(++turns, 3000) << "no turn left that state behind";
-        ASSERT_NO_FATAL_FAILURE(f.host.playTurn());
+        ASSERT_TRUE(f.host.playTurn());
     }
-    if (GetParam().duringATurn)
-        f.host.fire(SessionTimer::Turn);
+    if (GetParam().duringATurn) {
+        ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
+    }
     const int32_t routes = f.session.world().routeNumber;
 
     f.session.sizeChanged(700, 500, 1.0);
@@ -173,7 +126,7 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
     EXPECT_EQ(f.host.running[SessionTimer::Settle], 250);
     EXPECT_EQ(f.session.world().routeNumber, routes) << "nothing changes before the size settles";
     const int32_t repaints = f.host.repaints;
-    f.host.fire(SessionTimer::Settle);
+    ASSERT_TRUE(f.host.fire(SessionTimer::Settle));
 
     const World& w = f.session.world();
     EXPECT_EQ(w.client, (Rect{0, 0, 640, 480}));
@@ -184,7 +137,7 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
     EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
     EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
     expectNothingPending(w);
-    ASSERT_NO_FATAL_FAILURE(f.host.playTurn());
+    ASSERT_TRUE(f.host.playTurn());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +155,7 @@ TEST(Session, ASizeThatDoesNotChangeRestartsNothing)
     SessionFixture f;
     ASSERT_TRUE(f.session.create(800, 600, 1.0));
     f.session.sizeChanged(800, 600, 1.0);
-    f.host.fire(SessionTimer::Settle);
+    ASSERT_TRUE(f.host.fire(SessionTimer::Settle));
     EXPECT_EQ(f.session.world().routeNumber, 1);
 }
 
@@ -212,9 +165,9 @@ TEST(Session, AScreenTooLargeOrOutOfMemoryEndsItWithStatusOne)
          {std::tuple{16385, 10, 1.0, false}, std::tuple{10000, 10, 2.0, false}, std::tuple{640, 480, 1.0, true}}) {
         SessionFixture f;
         f.host.noMemory = noMemory;
-        testing::internal::CaptureStderr();
+        memoryfiles::reset();
         EXPECT_FALSE(f.session.create(width, height, ratio));
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = memoryfiles::standardError();
         EXPECT_EQ(f.host.endedWith, 1) << width << "x" << height;
         EXPECT_TRUE(f.host.running.empty());
         EXPECT_EQ(said.rfind("vellomar: ", 0), 0u) << said;
@@ -223,9 +176,9 @@ TEST(Session, AScreenTooLargeOrOutOfMemoryEndsItWithStatusOne)
     // Growing past the limit later ends it the same way.
     SessionFixture f;
     ASSERT_TRUE(f.session.create(640, 480, 1.0));
-    testing::internal::CaptureStderr();
+    memoryfiles::reset();
     f.session.resize(20000, 300, 1.0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("too large to draw in: 20000x300 pixels"), std::string::npos);
+    EXPECT_NE(memoryfiles::standardError().find("too large to draw in: 20000x300 pixels"), std::string::npos);
     EXPECT_EQ(f.host.endedWith, 1);
     EXPECT_TRUE(f.host.running.empty());
 }
@@ -234,7 +187,7 @@ TEST(Session, DestroyStopsEverything)
 {
     SessionFixture f(11, true);
     ASSERT_TRUE(f.session.create(800, 600, 1.0));
-    f.host.fire(SessionTimer::Turn);
+    ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
     f.session.sizeChanged(100, 100, 1.0);
     f.session.destroy();
     EXPECT_TRUE(f.host.running.empty());
@@ -248,21 +201,23 @@ TEST(Session, ATraceHandedOverMidRouteStartsWithTheRouteAsItStands)
 {
     SessionFixture f;
     ASSERT_TRUE(f.session.create(800, 600, 1.0));
-    f.host.playTurn();
-    f.host.playTurn();
-    const std::string path = testing::TempDir() + "handed-over.jsonl";
+    ASSERT_TRUE(f.host.playTurn());
+    ASSERT_TRUE(f.host.playTurn());
+    memoryfiles::reset();
+    memoryfiles::makeFolder("/traces");
+    const std::string path = "/traces/handed-over.jsonl";
     std::string lines;
     {
         TraceWriter trace;
         std::string reason;
         ASSERT_EQ(trace.open(path, reason), TraceOpening::Ready) << reason;
         f.session.setTrace(&trace);
-        f.host.playTurn();
+        ASSERT_TRUE(f.host.playTurn());
         f.session.setTrace(nullptr);
-        f.host.playTurn();
+        ASSERT_TRUE(f.host.playTurn());
         ASSERT_TRUE(trace.close());
     }
-    std::ifstream file(path);
+    std::istringstream file(memoryfiles::file(path).value_or(""));
     std::vector<std::string> records;
     for (std::string line; std::getline(file, line);)
         records.push_back(line);
@@ -321,7 +276,7 @@ TEST(Session, APreviewOfExtremeProportionsDrawsWhatItCanAndNeverEnds)
     ASSERT_TRUE(f.session.create(20, 600, 1.0));
     EXPECT_EQ(f.session.world().client, (Rect{0, 0, 540, 16200}));
     EXPECT_EQ(f.session.screen()->area(), (Rect{0, 0, 20, 600}));
-    f.host.playTurn();
+    ASSERT_TRUE(f.host.playTurn());
 
     f.session.resize(1, 4000, 1.0);
     EXPECT_EQ(f.session.screen(), nullptr);
@@ -329,7 +284,7 @@ TEST(Session, APreviewOfExtremeProportionsDrawsWhatItCanAndNeverEnds)
     EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
     EXPECT_FALSE(f.session.world().holds);
     // The frame-rate timer finds no screen to draw its box on.
-    f.host.fire(SessionTimer::FrameRate);
+    ASSERT_TRUE(f.host.fire(SessionTimer::FrameRate));
     const int32_t repaints = f.host.repaints;
     f.session.resize(16384, 1, 1.0);
     EXPECT_EQ(f.host.repaints, repaints + 1) << "the window is not painted black";
@@ -338,7 +293,7 @@ TEST(Session, APreviewOfExtremeProportionsDrawsWhatItCanAndNeverEnds)
     ASSERT_NE(f.session.screen(), nullptr);
     EXPECT_EQ(f.session.world().client, (Rect{0, 0, 760, 560}));
     EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
-    f.host.playTurn();
+    ASSERT_TRUE(f.host.playTurn());
     EXPECT_FALSE(f.host.endedWith.has_value());
     EXPECT_FALSE(f.session.failed());
 
@@ -348,10 +303,10 @@ TEST(Session, APreviewOfExtremeProportionsDrawsWhatItCanAndNeverEnds)
     EXPECT_EQ(thin.session.screen(), nullptr);
     EXPECT_TRUE(thin.host.running.empty());
     thin.session.sizeChanged(320, 240, 1.0);
-    thin.host.fire(SessionTimer::Settle);
+    ASSERT_TRUE(thin.host.fire(SessionTimer::Settle));
     ASSERT_NE(thin.session.screen(), nullptr);
     EXPECT_EQ(thin.session.world().client, (Rect{0, 0, 640, 480}));
-    thin.host.playTurn();
+    ASSERT_TRUE(thin.host.playTurn());
     EXPECT_FALSE(thin.host.endedWith.has_value());
 }
 
@@ -364,9 +319,10 @@ TEST(Session, APreviewPaneShowsAScreenFiveTimesItsSizeReduced)
     EXPECT_EQ(preview.session.world().client, (Rect{0, 0, 760, 560}));
     EXPECT_EQ(preview.session.screen()->area(), (Rect{0, 0, 152, 112}));
     EXPECT_EQ(preview.session.shownClient(), (Rect{0, 0, 152, 112}));
-    for (int turn = 0; turn < 5; ++turn)
-        preview.host.playTurn();
-    preview.host.fire(SessionTimer::FrameRate);
+    for (int turn = 0; turn < 5; ++turn) {
+        ASSERT_TRUE(preview.host.playTurn());
+    }
+    ASSERT_TRUE(preview.host.fire(SessionTimer::FrameRate));
     ASSERT_FALSE(preview.host.shown.empty());
     for (const Rect& r : preview.host.shown)
         EXPECT_EQ(intersectRects(r, {0, 0, 152, 112}), r) << "shown outside the pane";

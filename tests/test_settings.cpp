@@ -1,6 +1,8 @@
-// The settings store: what counts as a stored number, defaults, ranges, and that reading writes nothing.
+// The Linux settings store: what counts as a stored number, defaults, ranges, and that reading writes nothing.
 #include "printers.h"
-#include "platform/linux/store.h"
+#include "platform/linux/inireader.h"
+#include "platform/linux/iniwriter.h"
+#include "platform/linux/settingsstore.h"
 #include "route_fixture.h"
 #include "wall/route.h"
 

@@ -1,7 +1,6 @@
 #include "platform/linux/dialog.h"
 
-#include "platform/linux/store.h"
-#include "runner/fileops.h"
+#include "platform/linux/settingsstore.h"
 
 #include "resources/art.h"
 #include "resources/catalogue.h"
@@ -27,7 +26,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -41,50 +39,22 @@
 
 namespace {
 
-// With no size stored the dialog offers 4, one step smaller than the figure the saver draws then.
-constexpr int32_t kDialogDefaultSize = 4;
-
-// The index of a value in the store's table; an unknown name does not compile.
-consteval int settingIndex(std::string_view name)
-{
-    for (int i = 0; i < 11; ++i) {
-        if (name == kSettingDefaults[i].name)
-            return i;
-    }
-    throw "no such setting";
-}
-
-// The swatches in the dialog's order (also the tab order), each with its setting, its label and its place
-// in the three columns of the colour box.
+// The swatches in the dialog's order (also the tab order), each with its colour, its label and its place in the
+// three columns of the colour box.
 struct SwatchPlace {
     int id;
-    int setting;
+    BodyColour colour;
     const char* label;
     int column;
     int row;
 };
 constexpr SwatchPlace kSwatches[9] = {
-    {1005, settingIndex("head"), "&Head", 0, 0},          {1006, settingIndex("upperarm"), "U&pper Arm", 0, 1},
-    {1004, settingIndex("lowerarm"), "Lower &Arm", 0, 2}, {1001, settingIndex("torso"), "&Torso", 1, 0},
-    {1002, settingIndex("upperleg"), "&Upper Leg", 1, 1}, {1003, settingIndex("lowerleg"), "&Lower Leg", 1, 2},
-    {1008, settingIndex("rope"), "&Rope", 2, 0},          {1009, settingIndex("chalkbag"), "&Chalk Bag", 2, 1},
-    {1010, settingIndex("boots"), "&Boots", 2, 2},
+    {1005, BodyColour::Head, "&Head", 0, 0},          {1006, BodyColour::UpperArm, "U&pper Arm", 0, 1},
+    {1004, BodyColour::LowerArm, "Lower &Arm", 0, 2}, {1001, BodyColour::Torso, "&Torso", 1, 0},
+    {1002, BodyColour::UpperLeg, "&Upper Leg", 1, 1}, {1003, BodyColour::LowerLeg, "&Lower Leg", 1, 2},
+    {1008, BodyColour::Rope, "&Rope", 2, 0},          {1009, BodyColour::ChalkBag, "&Chalk Bag", 2, 1},
+    {1010, BodyColour::Boots, "&Boots", 2, 2},
 };
-
-consteval int swatchIndex(int id)
-{
-    for (int i = 0; i < 9; ++i) {
-        if (kSwatches[i].id == id)
-            return i;
-    }
-    throw "no such swatch";
-}
-
-// OK writes the colours in this order (head, torso, lower arm, upper arm, lower leg, upper leg, rope, chalk bag,
-// boots), after the size and the hold spacing.
-constexpr int kColourWriteOrder[9] = {swatchIndex(1005), swatchIndex(1001), swatchIndex(1004),
-                                      swatchIndex(1006), swatchIndex(1003), swatchIndex(1002),
-                                      swatchIndex(1008), swatchIndex(1009), swatchIndex(1010)};
 
 constexpr int kSizeSliderId = 1000;
 constexpr int kDifficultySliderId = 1011;
@@ -457,22 +427,14 @@ void ScreenSaverConfigureDialog::orderTabs()
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-// The settings, read once, as the saver reads them (a plain file of bounded size, never waited on). Stored
-// sizes outside the sliders' ranges are shown held to them.
+// The settings, read once, as the saver reads them (a plain file of bounded size, never waited on).
 void ScreenSaverConfigureDialog::loadStore()
 {
-    QByteArray text;
-    const IniValues store =
-        readSettingsText(settingsStorePath(settingsFile_), text) ? parseSettingsText(text) : IniValues();
-    const SettingDefault& size = kSettingDefaults[settingIndex("size")];
-    const SettingDefault& holdSpacing = kSettingDefaults[settingIndex("holdspacing")];
-    sizeSlider_->setValue(std::clamp(readSetting(store, size.name, kDialogDefaultSize), kMinSize, kMaxSize));
-    difficultySlider_->setValue(
-        std::clamp(readSetting(store, holdSpacing.name, holdSpacing.value), kMinHoldSpacing, kMaxHoldSpacing));
-    for (int i = 0; i < 9; ++i) {
-        const SettingDefault& setting = kSettingDefaults[kSwatches[i].setting];
-        swatches_[i]->setColour(static_cast<uint32_t>(readSetting(store, setting.name, setting.value)));
-    }
+    const StoredSettings shown = dialogSettings(IniSettingsStore(settingsFile_).read());
+    sizeSlider_->setValue(shown.size);
+    difficultySlider_->setValue(shown.holdSpacing);
+    for (int i = 0; i < 9; ++i)
+        swatches_[i]->setColour(shown.colours[colourIndex(kSwatches[i].colour)]);
 }
 
 void ScreenSaverConfigureDialog::setColourChooser(ColourChooser chooser)
@@ -494,18 +456,16 @@ void ScreenSaverConfigureDialog::chooseColour(ColourSwatch* swatch)
 
 bool ScreenSaverConfigureDialog::saveSettings(QString& reason)
 {
-    const std::string cause =
-        whyNotWritable(settingsStorePath(settingsFile_), FileKind::PlainOnly, MissingFolders::Made);
-    if (!cause.empty()) {
-        reason = QFile::decodeName(QByteArray::fromStdString(cause));
-        return false;
-    }
-    std::vector<SettingValue> values = {
-        {kSettingDefaults[settingIndex("size")].name, sizeSlider_->value()},
-        {kSettingDefaults[settingIndex("holdspacing")].name, difficultySlider_->value()}};
-    for (const int i : kColourWriteOrder)
-        values.push_back({kSettingDefaults[kSwatches[i].setting].name, static_cast<int32_t>(swatches_[i]->colour())});
-    return writeStoredSettings(settingsFile_, values, reason);
+    StoredSettings shown;
+    shown.size = sizeSlider_->value();
+    shown.holdSpacing = difficultySlider_->value();
+    for (int i = 0; i < 9; ++i)
+        shown.colours[colourIndex(kSwatches[i].colour)] = swatches_[i]->colour();
+    std::string cause;
+    if (IniSettingsStore(settingsFile_).write(dialogWrites(shown), cause))
+        return true;
+    reason = QFile::decodeName(QByteArray::fromStdString(cause));
+    return false;
 }
 
 void ScreenSaverConfigureDialog::accept()

@@ -5,7 +5,7 @@
 //   [x] the session host (platform/linux/saver.h): QTimers, a QtSurface screen, repaints of changed rectangles
 //   [x] the surface (platform/linux/qtsurface.h): QPainter over a QImage, at the screen's device pixel ratio
 //   [x] the art (platform/linux/art.cpp) from the Qt resources the generator draws
-//   [x] the route source (platform/linux/routesource.h) over the INI store (platform/linux/store.h)
+//   [x] the route source (runner/settingsstore.h) over the INI store (platform/linux/settingsstore.h)
 //   [x] --window and --fullscreen on X11 and Wayland (platform/linux/saverwindow.h)
 //   [x] --window-id and --root: another program's X11 window, XScreenSaver's and the root window
 //       (platform/linux/x11window.h)
@@ -20,7 +20,7 @@
 #include "platform/linux/display.h"
 #include "platform/linux/frames.h"
 #include "platform/linux/fullscreen.h"
-#include "platform/linux/routesource.h"
+#include "platform/linux/settingsstore.h"
 #include "platform/linux/saver.h"
 #include "platform/linux/saverwindow.h"
 #include "platform/linux/x11window.h"
@@ -235,7 +235,7 @@ int main(int argc, char** argv)
         return 0;
     }
     provideRuntimeFolder();
-    StoreRouteSource routeSource(options);
+    StoreRouteSource routeSource(std::make_unique<IniSettingsStore>(options.settingsFile), options);
     // Every output path is checked before anything is created: the trace file at its first record, the frames
     // folder here.
     if (traceInTheFramesWay(options))

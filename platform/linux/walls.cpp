@@ -14,9 +14,6 @@
 
 namespace {
 
-// How long the screens must keep still before a change of them is laid out.
-constexpr int kScreensSettleMs = 250;
-
 // Whether the X server lists its monitors (RandR 1.5), asked for by name first: a request of an extension the
 // server lacks closes the connection.
 bool serverListsMonitors(xcb_connection_t* connection)
@@ -64,7 +61,7 @@ Walls::Walls(const Options& options, TraceWriter* trace, Calls calls)
     : options_(options), trace_(trace), calls_(std::move(calls))
 {
     settle_.setSingleShot(true);
-    settle_.setInterval(kScreensSettleMs);
+    settle_.setInterval(kSettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &Walls::followScreens);
 }
 
@@ -103,7 +100,8 @@ void Walls::layOut(const std::vector<Rect>& monitors)
         auto wall = std::make_unique<Wall>();
         wall->area = area;
         wall->number = number;
-        wall->source = std::make_unique<StoreRouteSource>(options_, number);
+        wall->source = std::make_unique<StoreRouteSource>(std::make_unique<IniSettingsStore>(options_.settingsFile),
+                                                          options_, number);
         wall->saver = std::make_unique<Saver>(SessionSettings{wall->source.get(), nullptr, options_.showFrameRate});
         Wall& made = *wall;
         walls_.push_back(std::move(wall));

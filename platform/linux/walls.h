@@ -6,8 +6,8 @@
 // line and status 1, as it does when it starts with none.
 #pragma once
 
-#include "platform/linux/routesource.h"
 #include "platform/linux/saver.h"
+#include "platform/linux/settingsstore.h"
 #include "runner/monitors.h"
 
 #include <QObject>

@@ -173,7 +173,7 @@ DaemonWindowPlace placeOfDaemonWindow(xcb_connection_t* connection, xcb_window_t
 // the daemon's shows it.
 int runWhole(ForeignWindow& target, const Options& options, TraceWriter* trace, int32_t monitor, bool miniature)
 {
-    StoreRouteSource source(options, monitor);
+    StoreRouteSource source(std::make_unique<IniSettingsStore>(options.settingsFile), options, monitor);
     Saver saver({&source, trace, options.showFrameRate, miniature});
     target.showWhole(saver);
     const QSize client = target.clientSizeOf(target.size());

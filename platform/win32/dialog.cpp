@@ -3,65 +3,43 @@
 
 #include "about.h"
 #include "core/settings.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/settingsstore.h"
 #include "platform/win32/resource.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
 
-// A swatch: its control and the stored value it carries.
+// A swatch: its control and the colour it carries.
 struct Swatch {
     int id;
-    const char* setting;
+    BodyColour colour;
 };
 
 // The swatches in the order the dialog fills them.
 constexpr Swatch kSwatches[9] = {
-    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},       {IDV_UPPERARM, "upperarm"},
-    {IDV_LOWERARM, "lowerarm"}, {IDV_UPPERLEG, "upperleg"}, {IDV_LOWERLEG, "lowerleg"},
-    {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
+    {IDV_HEAD, BodyColour::Head},         {IDV_TORSO, BodyColour::Torso},       {IDV_UPPERARM, BodyColour::UpperArm},
+    {IDV_LOWERARM, BodyColour::LowerArm}, {IDV_UPPERLEG, BodyColour::UpperLeg}, {IDV_LOWERLEG, BodyColour::LowerLeg},
+    {IDV_ROPE, BodyColour::Rope},         {IDV_CHALKBAG, BodyColour::ChalkBag}, {IDV_BOOTS, BodyColour::Boots},
 };
-
-// The order OK writes the colours in.
-constexpr Swatch kWriteOrder[9] = {
-    {IDV_HEAD, "head"},         {IDV_TORSO, "torso"},       {IDV_LOWERARM, "lowerarm"},
-    {IDV_UPPERARM, "upperarm"}, {IDV_LOWERLEG, "lowerleg"}, {IDV_UPPERLEG, "upperleg"},
-    {IDV_ROPE, "rope"},         {IDV_CHALKBAG, "chalkbag"}, {IDV_BOOTS, "boots"},
-};
-
-// With no size stored the dialog offers 4, one step smaller than the figure the saver draws then.
-constexpr int32_t kDialogDefaultSize = 4;
-
-int32_t defaultOf(const char* name)
-{
-    for (const SettingDefault& value : kSettingDefaults)
-        if (std::strcmp(value.name, name) == 0)
-            return value.value;
-    return 0;
-}
 
 void setSlider(HWND dialog, int id, int32_t low, int32_t high, int32_t value)
 {
     SendDlgItemMessageW(dialog, id, TBM_SETRANGE, FALSE, MAKELPARAM(low, high));
-    SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, value <= low ? low : value >= high ? high : value);
+    SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, value);
 }
 
 void initialise(HWND dialog)
 {
-    const HKEY key = openSettingsKey(KeyAccess::Read);
-    setSlider(dialog, IDV_SIZE, kMinSize, kMaxSize, readSetting(key, "size", kDialogDefaultSize));
-    setSlider(dialog, IDV_DIFFICULTY, kMinHoldSpacing, kMaxHoldSpacing,
-              readSetting(key, "holdspacing", defaultOf("holdspacing")));
+    const StoredSettings shown = dialogSettings(RegistrySettingsStore().read());
+    setSlider(dialog, IDV_SIZE, kMinSize, kMaxSize, shown.size);
+    setSlider(dialog, IDV_DIFFICULTY, kMinHoldSpacing, kMaxHoldSpacing, shown.holdSpacing);
     for (const Swatch& swatch : kSwatches)
-        SetDlgItemInt(dialog, swatch.id, static_cast<UINT>(readSetting(key, swatch.setting, defaultOf(swatch.setting))),
-                      FALSE);
-    closeSettingsKey(key);
+        SetDlgItemInt(dialog, swatch.id, shown.colours[colourIndex(swatch.colour)], FALSE);
 }
 
 // The dialog in the middle of its owner's window, or of the work area of the monitor it is on.
@@ -91,17 +69,13 @@ COLORREF swatchColour(HWND dialog, int id)
 // All eleven values; false when the key could not be opened or a value was not taken.
 bool save(HWND dialog)
 {
-    const HKEY key = openSettingsKey(KeyAccess::Write);
-    bool saved = key != nullptr;
-    saved = writeSetting(key, "size", static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_SIZE, TBM_GETPOS, 0, 0))) &&
-        saved;
-    saved = writeSetting(key, "holdspacing",
-                         static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_DIFFICULTY, TBM_GETPOS, 0, 0))) &&
-        saved;
-    for (const Swatch& swatch : kWriteOrder)
-        saved = writeSetting(key, swatch.setting, static_cast<int32_t>(swatchColour(dialog, swatch.id))) && saved;
-    closeSettingsKey(key);
-    return saved;
+    StoredSettings shown;
+    shown.size = static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_SIZE, TBM_GETPOS, 0, 0));
+    shown.holdSpacing = static_cast<int32_t>(SendDlgItemMessageW(dialog, IDV_DIFFICULTY, TBM_GETPOS, 0, 0));
+    for (const Swatch& swatch : kSwatches)
+        shown.colours[colourIndex(swatch.colour)] = swatchColour(dialog, swatch.id);
+    std::string reason;
+    return RegistrySettingsStore().write(dialogWrites(shown), reason);
 }
 
 void drawSwatch(HWND dialog, const DRAWITEMSTRUCT& item)

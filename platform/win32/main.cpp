@@ -9,14 +9,14 @@
 //       monitor in one window over the virtual screen, following monitors plugged and unplugged
 //   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
-//   [x] the route source over the registry (platform/win32/registry.h)
+//   [x] the route source (runner/settingsstore.h) over the registry (platform/win32/settingsstore.h)
 //   [x] /s full screen, /p HWND a preview, /c or no argument dialog 2003 (platform/win32/dialog.h)
 //   [x] --headless with --trace, --seed, --size, --holdspacing, --turns and --geometry
 // What it refuses: the Linux modes and --settings, --frames and --fps (status 2, one line); /p with no window
 // (status 1). There is no password prompt, and /a does nothing.
 #include "platform/win32/dialog.h"
 #include "platform/win32/entry.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/settingsstore.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/saver.h"
 #include "runner/cmdline.h"
@@ -102,7 +102,7 @@ int runOptions(const std::vector<std::string>& args)
     TraceWriter trace;
     if (!options.traceFile.empty() && trace.open(options.traceFile, error) != TraceOpening::Ready)
         return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
-    RegistryRouteSource routeSource(options.seed, options.size, options.holdSpacing);
+    StoreRouteSource routeSource(std::make_unique<RegistrySettingsStore>(), options);
     RunSummary summary;
     const int status = runHeadless(options, routeSource, trace, nullptr, summary);
     if (status == 0)

@@ -1,7 +1,7 @@
 #include "platform/win32/saver.h"
 
 #include "platform/win32/gdisurface.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/settingsstore.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/walls.h"
 #include "runner/inputrule.h"
@@ -26,7 +26,7 @@ namespace {
 // monitors change, though it lists the new ones.
 constexpr UINT kMonitorCheckMilliseconds = 500;
 // A change of the monitors is laid out once they have kept still this long, not on each step of it.
-constexpr UINT kMonitorSettleMilliseconds = 250;
+constexpr UINT kMonitorSettleMilliseconds = kSettleMilliseconds;
 
 struct SaverState;
 
@@ -39,7 +39,7 @@ public:
     // Where the wall is, in the coordinates its monitors are given in.
     Rect area;
     const int32_t slot;
-    RegistryRouteSource routeSource;
+    StoreRouteSource routeSource;
     Session session;
 
     // The wall's part of the window, in client coordinates.
@@ -99,7 +99,7 @@ RECT windowsRect(const Rect& r)
 }
 
 WallHost::WallHost(SaverState& saver, Rect wallArea, int32_t wallSlot, int32_t number, const Art& art)
-    : area(wallArea), slot(wallSlot), routeSource(-1, {}, {}, number),
+    : area(wallArea), slot(wallSlot), routeSource(std::make_unique<RegistrySettingsStore>(), Options(), number),
       // A preview pane is small: it shows the climb as on a screen, reduced.
       session(*this, {&routeSource, nullptr, false, saver.kind == SaverWindowKind::Preview}, art), saver_(saver)
 {
