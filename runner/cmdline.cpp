@@ -1,6 +1,7 @@
 #include "runner/cmdline.h"
 
 #include "core/settings.h"
+#include "runner/fileops.h"
 #include "runner/message.h"
 
 #include <algorithm>
@@ -299,6 +300,17 @@ std::string usageText(Platform platform)
         : "Of a repeated option the last one counts. Without --size or --holdspacing the value stored in\n"
           "HKEY_CURRENT_USER\\Software\\Orlenk\\Vellomar holds (see /c), else the default 5.\n";
     return text;
+}
+
+int printHelpOrVersion(Mode mode, Platform platform)
+{
+    const std::string text = mode == Mode::Help ? usageText(platform) : "vellomar " VELLOMAR_VERSION "\n";
+    std::string reason;
+    // The text ends in a line feed, which writeLine adds.
+    if (writeLine(kStandardOutput, text.substr(0, text.size() - 1), reason))
+        return 0;
+    reportError("cannot write to standard output: " + reason);
+    return 1;
 }
 
 int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber, int32_t monitor)

@@ -48,3 +48,7 @@ int32_t routeSeedFromOption(int64_t seed, int32_t routeNumber, int32_t monitor =
 
 // The text of --help: the platform's options, from the same table.
 std::string usageText(Platform platform = Platform::Linux);
+
+// Called by the entry for Mode::Help and Mode::Version: the platform's usage text, or the program's name and
+// version, on standard output; 0, or 1 when it could not be written (the one line says why).
+int printHelpOrVersion(Mode mode, Platform platform = Platform::Linux);

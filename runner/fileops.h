@@ -21,9 +21,10 @@ void guardStandardStreams();
 // Called before writing to a standard stream (the trace's "-", the summary): whether it was closed at start.
 bool standardStreamWasClosed(int fd);
 
-// Called by the entry before anything else runs: from now on SIGTERM and SIGINT (Ctrl+C on Windows) call onStop
-// with the signal's number (it must be safe in a signal handler), and a closed pipe or a file past its size limit
-// fails the write that met it (EPIPE, EFBIG) instead of ending the program.
+// Called by the entry before anything else runs: from now on SIGTERM and SIGINT call onStop with the signal's
+// number (it must be safe in a signal handler), and a closed pipe or a file past its size limit fails the write
+// that met it (EPIPE, EFBIG) instead of ending the program. On Windows the console's Ctrl+C and Ctrl+Break, which
+// reach a program attached to the console, call it with SIGINT.
 void takeOverSignals(void (*onStop)(int signal));
 
 // What may stand at a path that is written: a plain file only (the settings), or also a device or a pipe (the

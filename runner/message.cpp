@@ -96,6 +96,12 @@ void reportError(std::string_view message)
     writeWhole(kStandardError, line);
 }
 
+int refuse(std::string_view message)
+{
+    reportError(message);
+    return 2;
+}
+
 bool writeLine(int fd, const std::string& line, std::string& reason)
 {
     if (standardStreamWasClosed(fd)) {

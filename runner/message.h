@@ -13,5 +13,9 @@ std::string quotedText(std::string_view text);
 // is written as an escape.
 void reportError(std::string_view message);
 
+// Called by an entry when the command line, or a path or window it names, is refused: the one line
+// (reportError); the status of a misuse, 2.
+int refuse(std::string_view message);
+
 // Writes the line to standard output or error (fd 1 or 2) whole; false with the reason when it cannot.
 bool writeLine(int fd, const std::string& line, std::string& reason);

@@ -96,6 +96,29 @@ expect_refused() {
   [ ! -s "$work/out" ] || fail "'$*' printed on standard output: $(head -c 300 "$work/out")"
 }
 
+# Every line of the file is a whole record, ending in a newline: the last one is complete or absent.
+whole_records() {
+  [ ! -s "$1" ] && return 0
+  [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] && ! grep -qv '^{"event":"[a-z]*",.*}$' "$1"
+}
+
+# check_cut_short NAME STATUS SIGNAL SUMMARY ERRORS TRACE: a headless run that the signal (INT, TERM) cut short
+# ended with 128 plus the signal and nothing on standard error; its summary line says so and counts the turns of
+# its trace, which ends with its last whole record. The same for every build (a line may end in CR LF).
+check_cut_short() {
+  local name=$1 status=$2 signal=$3 summary errors=$5 trace=$6 expected turns
+  summary=$(tr -d '\r' <"$4")
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected: $(cat "$errors")"
+  grep -qE "^turns [0-9]+ routes .*, interrupted by SIG$signal$" <<<"$summary" ||
+    fail "$name: the summary does not say the run was cut short: $summary"
+  [ ! -s "$errors" ] || fail "$name: $(cat "$errors")"
+  turns=$(grep -c '"event":"turn"' "$trace")
+  [ "$(sed -n 's/^turns \([0-9]*\) .*/\1/p' <<<"$summary")" = "$turns" ] ||
+    fail "$name: the summary counts other turns than the trace's $turns"
+  whole_records "$trace" || fail "$name: the trace ends with half a record"
+}
+
 # throwaway_certificate DIR: a self-signed code-signing certificate for tests, DIR/cert.pem, and the same with its
 # key as DIR/cert.pfx, whose password is in DIR/pass.txt.
 throwaway_certificate() {

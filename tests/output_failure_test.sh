@@ -20,12 +20,6 @@ run_failing() {
   grep -q "^vellomar: .*$word" "$work/err" || fail "'$*': the line does not say '$word': $(cat "$work/err")"
 }
 
-# Every line of the file is a whole record, ending in a newline: the last one is complete or absent.
-whole_records() {
-  [ ! -s "$1" ] && return 0
-  [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] && ! grep -qv '^{"event":"[a-z]*",.*}$' "$1"
-}
-
 # A file system of its own that fills up: the trace and the frames meet a full disk.
 disk="$work/disk"
 mkdir "$disk"
@@ -103,16 +97,7 @@ for signal in TERM INT; do
   kill -s "$signal" "$pid"
   wait_until 10000 gone "$pid" || fail "SIG$signal did not end the run"
   status_of "$pid"
-  status=$?
-  expected=$((128 + $(kill -l "$signal")))
-  [ "$status" -eq "$expected" ] || fail "SIG$signal: status $status, expected $expected: $(cat "$work/err")"
-  grep -qE "^turns [0-9]+ routes .*, interrupted by SIG$signal$" "$work/out" ||
-    fail "SIG$signal: the summary does not say the run was cut short: $(cat "$work/out")"
-  [ ! -s "$work/err" ] || fail "SIG$signal: $(cat "$work/err")"
-  turns=$(grep -c '"event":"turn"' "$work/long-$signal.jsonl")
-  [ "$(sed -n 's/^turns \([0-9]*\) .*/\1/p' "$work/out")" = "$turns" ] ||
-    fail "SIG$signal: the summary counts other turns than the trace's $turns"
-  whole_records "$work/long-$signal.jsonl" || fail "SIG$signal: the trace ends with half a record"
+  check_cut_short "SIG$signal" $? "$signal" "$work/out" "$work/err" "$work/long-$signal.jsonl"
   last=$(find "$work/frames-$signal" -name 'frame-*.png' | sort | tail -n 1)
   [ "$(tail -c 8 "$last" | head -c 4)" = IEND ] || fail "SIG$signal: the last frame $last is not whole"
   [ -z "$(find "$work/frames-$signal" -type f ! -name 'frame-*.png')" ] || fail "SIG$signal: stray files"

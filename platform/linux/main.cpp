@@ -12,7 +12,8 @@
 //   [x] pictures sent to X11 windows, these and the program's own, by its own requests over MIT-SHM
 //       (platform/linux/x11output.h)
 //   [x] --config: the dialog (platform/linux/dialog.h)
-//   [x] --headless, with --frames written as PNG files (platform/linux/frames.h)
+//   [x] --headless, run and ended by the runner (runner/headlessrun.h), with --frames written as PNG files
+//       (platform/linux/frames.h)
 // What it refuses, with one line: --window-id and --root where there is no X display; a screen of fewer than 16
 // bits per pixel; full screen that the window system does not grant. There is no password prompt: a locker
 // (XScreenSaver, xsecurelock) asks for it.
@@ -27,6 +28,7 @@
 #include "runner/cmdline.h"
 #include "runner/fileops.h"
 #include "runner/headless.h"
+#include "runner/headlessrun.h"
 #include "runner/message.h"
 #include "runner/trace.h"
 
@@ -34,12 +36,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,80 +70,41 @@ void provideRuntimeFolder()
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
-int refuse(const std::string& message)
+// What a headless run draws with, readied once its trace is checked: the toolkit, which the caller keeps until
+// the run has ended (Qt's offscreen platform where pictures are drawn: they need fonts and images but no
+// display), and with --frames the folder, cleared of an earlier run's frames, and the drawing that writes them.
+HeadlessDrawing prepareHeadlessDrawing(const Options& options, std::unique_ptr<QCoreApplication>& app, int& argc,
+                                       char** argv)
 {
-    reportError(message);
-    return 2;
-}
-
-std::string traceName(const Options& options)
-{
-    return options.traceFile == "-" ? "standard output" : quotedText(options.traceFile);
-}
-
-// A path's parts, with "." and empty parts dropped: "./a//b/" and "a/b" are the same path.
-std::vector<std::string> pathParts(const std::string& path)
-{
-    std::vector<std::string> parts{path.rfind('/', 0) == 0 ? "/" : "."};
-    for (size_t from = 0; from <= path.size();) {
-        const size_t slash = std::min(path.find('/', from), path.size());
-        const std::string part = path.substr(from, slash - from);
-        if (!part.empty() && part != ".")
-            parts.push_back(part);
-        from = slash + 1;
-    }
-    return parts;
-}
-
-// The frames folder, or a folder the frames would be made in, cannot also be the trace file.
-bool traceInTheFramesWay(const Options& options)
-{
-    if (options.framesDir.empty() || options.traceFile.empty() || options.traceFile == "-")
-        return false;
-    const std::vector<std::string> trace = pathParts(options.traceFile), frames = pathParts(options.framesDir);
-    return trace.size() <= frames.size() && std::equal(trace.begin(), trace.end(), frames.begin());
-}
-
-// The end of a headless run: the trace closed, the summary on standard output (standard error when the trace
-// is standard output), and the status: 128 plus the signal for a run cut short.
-int finishHeadless(TraceWriter& trace, const RunSummary& summary)
-{
-    if (!trace.close()) {
-        reportError(trace.failure());
-        return 1;
-    }
-    const int out = trace.toStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
-    std::string reason;
-    if (!writeLine(out, summaryLine(summary), reason)) {
-        reportError(std::string("cannot write the summary to ") +
-                    (out == STDOUT_FILENO ? "standard output: " : "standard error: ") + reason);
-        return 1;
-    }
-    return summary.interruptedBy ? 128 + summary.interruptedBy : 0;
-}
-
-int runHeadlessMode(const Options& options, RouteSource& routeSource, TraceWriter& trace, int argc, char** argv)
-{
-    // A slow reader of the trace sets the pace, until a signal asks the run to stop.
-    trace.setWaiting(TraceWaiting::UntilWritten, stopRequested);
-    // Pictures need fonts and images but no display: Qt's offscreen platform.
-    std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<FrameDrawing> frames;
+    HeadlessDrawing drawing;
     if (options.framesDir.empty()) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        std::string error;
-        frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
-        if (!frames) {
-            reportError("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
-            return 1;
-        }
+        return drawing;
     }
-    RunSummary summary;
-    const int status = runHeadless(options, routeSource, trace, frames.get(), summary);
-    return status != 0 ? status : finishHeadless(trace, summary);
+    const std::string keep = options.traceFile == "-" ? "" : options.traceFile;
+    if (const std::string reason = prepareFramesFolder(options.framesDir, keep); !reason.empty()) {
+        drawing.status = refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + reason);
+        return drawing;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+    std::string error;
+    drawing.frames = makeFrameWriter(options.framesDir, options.width, options.height, options.showFrameRate, error);
+    if (!drawing.frames) {
+        reportError("cannot write frames to " + quotedText(options.framesDir) + ": " + error);
+        drawing.status = 1;
+    }
+    return drawing;
+}
+
+// Turns back to back with no display; with --frames every picture is written as a PNG file.
+int runHeadlessMode(const Options& options, int argc, char** argv)
+{
+    provideRuntimeFolder();
+    StoreRouteSource routeSource(std::make_unique<IniSettingsStore>(options.settingsFile), options);
+    std::unique_ptr<QCoreApplication> app;
+    return runHeadlessEntry(options, routeSource,
+                            [&](const Options& run) { return prepareHeadlessDrawing(run, app, argc, argv); });
 }
 
 // The drawing modes end at once on SIGTERM, as the daemon expects, and on SIGINT as any program does; a signal
@@ -165,6 +128,68 @@ int finishDrawing(int status, TraceWriter& trace)
     return status;
 }
 
+// What every drawing mode does before its toolkit starts: a runtime folder for the toolkit, the trace checked,
+// signals that end the program at once, and a display to draw on. None to go on, else the status to end with.
+std::optional<int> startDrawingMode(const Options& options, TraceWriter& trace)
+{
+    provideRuntimeFolder();
+    if (const int status = openTrace(options, trace); status != 0)
+        return status;
+    if (!endDrawingModesOnSignals())
+        return 0;
+    // The saver's windows are painted from an image and need no OpenGL. Qt's Wayland platform would otherwise
+    // start EGL, and with it the graphics driver, only to ask whether it may draw its own title bar (the
+    // compositor draws one where it can); the driver, unloaded again at exit, is then all cost.
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // The screen never waits for the trace's reader.
+    trace.setWaiting(TraceWaiting::Never);
+    std::string error;
+    const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
+    if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
+        reportError(error);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// --config: the settings dialog.
+int runConfigMode(const Options& options, int argc, char** argv)
+{
+    TraceWriter trace;
+    if (const std::optional<int> status = startDrawingMode(options, trace))
+        return *status;
+    holdToolkitMessages(true);
+    QApplication app(argc, argv);
+    holdToolkitMessages(false);
+    runConfigureDialog(options.settingsFile);
+    return 0;
+}
+
+// --window-id and --root: the saver in another program's X11 window, also under Wayland (XScreenSaver's, a
+// locker's or the root window), until that window goes or a signal ends it.
+int runX11WindowMode(const Options& options, int argc, char** argv)
+{
+    TraceWriter trace;
+    if (const std::optional<int> status = startDrawingMode(options, trace))
+        return *status;
+    uint32_t windowId = options.windowId;
+    std::string error;
+    if (options.mode == Mode::Root && !namedRootTarget(windowId, error))
+        return refuse(error);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    holdToolkitMessages(true);
+    QGuiApplication app(argc, argv);
+    holdToolkitMessages(false);
+    const X11Target target = options.mode == Mode::Embedded ? X11Target::WholeWindow
+        : windowId != 0                                     ? X11Target::DaemonWindow
+                                                            : X11Target::MonitorsOfRoot;
+    if (windowId == 0 && (windowId = rootWindowOfDisplay()) == 0) {
+        reportError("cannot find the root window of the display");
+        return 1;
+    }
+    return finishDrawing(runInX11Window(options, trace.isOpen() ? &trace : nullptr, windowId, target), trace);
+}
+
 // The saver full screen on every monitor until input ends it; its windows are gone on return.
 int runFullScreen(const Options& options, TraceWriter& trace)
 {
@@ -173,8 +198,9 @@ int runFullScreen(const Options& options, TraceWriter& trace)
 }
 
 // The saver in an ordinary window until Esc or the window's close; the window is gone on return.
-int runWindow(StoreRouteSource& routeSource, const Options& options, TraceWriter& trace)
+int runWindow(const Options& options, TraceWriter& trace)
 {
+    StoreRouteSource routeSource(std::make_unique<IniSettingsStore>(options.settingsFile), options);
     Saver saver({&routeSource, trace.isOpen() ? &trace : nullptr, options.showFrameRate});
     InputRule rule;
     SaverWindow window(saver, SaverWindow::Closing::OnEscape, rule);
@@ -216,6 +242,25 @@ void keepTurnBuffers()
     mallopt(M_TRIM_THRESHOLD, 2 * kKeptBytes);
 }
 
+// --window and --fullscreen: the saver in the program's own windows.
+int runOwnWindowMode(const Options& options, int argc, char** argv)
+{
+    TraceWriter trace;
+    if (const std::optional<int> status = startDrawingMode(options, trace))
+        return *status;
+    holdToolkitMessages(true);
+    QGuiApplication app(argc, argv);
+    holdToolkitMessages(false);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < kLeastScreenDepth) {
+        reportError("the screen has " + std::to_string(screen->depth()) + "-bit colour, and the saver draws on " +
+                    std::to_string(kLeastScreenDepth) + "-bit colour or more");
+        return 1;
+    }
+    const int status = options.mode == Mode::Fullscreen ? runFullScreen(options, trace) : runWindow(options, trace);
+    return leaveToolkit(finishDrawing(status, trace));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,87 +271,20 @@ int main(int argc, char** argv)
     std::string error;
     if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error))
         return refuse(error);
-    if (options.mode == Mode::Help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
+    switch (options.mode) {
+    case Mode::Help:
+    case Mode::Version:
+        return printHelpOrVersion(options.mode);
+    case Mode::Headless:
+        return runHeadlessMode(options, argc, argv);
+    case Mode::Config:
+        return runConfigMode(options, argc, argv);
+    case Mode::Embedded:
+    case Mode::Root:
+        return runX11WindowMode(options, argc, argv);
+    case Mode::Window:
+    case Mode::Fullscreen:
+        return runOwnWindowMode(options, argc, argv);
     }
-    if (options.mode == Mode::Version) {
-        std::puts("vellomar " VELLOMAR_VERSION);
-        return 0;
-    }
-    provideRuntimeFolder();
-    StoreRouteSource routeSource(std::make_unique<IniSettingsStore>(options.settingsFile), options);
-    // Every output path is checked before anything is created: the trace file at its first record, the frames
-    // folder here.
-    if (traceInTheFramesWay(options))
-        return refuse("the trace " + traceName(options) + " cannot be where the frames go, " +
-                      quotedText(options.framesDir));
-    TraceWriter trace;
-    if (!options.traceFile.empty()) {
-        const TraceOpening opening = trace.open(options.traceFile, error);
-        if (opening == TraceOpening::NoReader) {
-            reportError("cannot write the trace to " + traceName(options) + ": " + error);
-            return 1;
-        }
-        if (opening != TraceOpening::Ready)
-            return refuse("cannot write the trace to " + traceName(options) + ": " + error);
-    }
-    if (!options.framesDir.empty()) {
-        const std::string keep = options.traceFile == "-" ? "" : options.traceFile;
-        if (const std::string reason = prepareFramesFolder(options.framesDir, keep); !reason.empty())
-            return refuse("cannot write frames to " + quotedText(options.framesDir) + ": " + reason);
-    }
-    if (options.mode == Mode::Headless)
-        return runHeadlessMode(options, routeSource, trace, argc, argv);
-
-    if (!endDrawingModesOnSignals())
-        return 0;
-    // The saver's windows are painted from an image and need no OpenGL. Qt's Wayland platform would otherwise
-    // start EGL, and with it the graphics driver, only to ask whether it may draw its own title bar (the
-    // compositor draws one where it can); the driver, unloaded again at exit, is then all cost.
-    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-    // The screen never waits for the trace's reader.
-    trace.setWaiting(TraceWaiting::Never);
-    const bool intoX11Window = options.mode == Mode::Embedded || options.mode == Mode::Root;
-    if (!(intoX11Window ? canOpenX11Display(error) : canOpenDisplay(error))) {
-        reportError(error);
-        return 1;
-    }
-    if (options.mode == Mode::Config) {
-        holdToolkitMessages(true);
-        QApplication app(argc, argv);
-        holdToolkitMessages(false);
-        runConfigureDialog(options.settingsFile);
-        return 0;
-    }
-    if (options.mode == Mode::Embedded || options.mode == Mode::Root) {
-        uint32_t windowId = options.windowId;
-        if (options.mode == Mode::Root && !namedRootTarget(windowId, error))
-            return refuse(error);
-        // Another program's window is an X11 window, also under Wayland.
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        holdToolkitMessages(true);
-        QGuiApplication app(argc, argv);
-        holdToolkitMessages(false);
-        const X11Target target = options.mode == Mode::Embedded ? X11Target::WholeWindow
-            : windowId != 0                                     ? X11Target::DaemonWindow
-                                                                : X11Target::MonitorsOfRoot;
-        if (windowId == 0 && (windowId = rootWindowOfDisplay()) == 0) {
-            reportError("cannot find the root window of the display");
-            return 1;
-        }
-        return finishDrawing(runInX11Window(options, trace.isOpen() ? &trace : nullptr, windowId, target), trace);
-    }
-    holdToolkitMessages(true);
-    QGuiApplication app(argc, argv);
-    holdToolkitMessages(false);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellomar"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < kLeastScreenDepth) {
-        reportError("the screen has " + std::to_string(screen->depth()) + "-bit colour, and the saver draws on " +
-                    std::to_string(kLeastScreenDepth) + "-bit colour or more");
-        return 1;
-    }
-    const int status =
-        options.mode == Mode::Fullscreen ? runFullScreen(options, trace) : runWindow(routeSource, options, trace);
-    return leaveToolkit(finishDrawing(status, trace));
+    return 0;
 }

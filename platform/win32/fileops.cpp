@@ -90,10 +90,28 @@ bool cutBackTo(int fd, int64_t length)
     return _chsize_s(fd, length) == 0 && _lseeki64(fd, length, SEEK_SET) == length;
 }
 
+namespace {
+
+void (*stopHandler)(int signal) = nullptr;
+
+// Called by the console on a thread of its own. Ctrl+C and Ctrl+Break ask the same as SIGINT does on Linux; the
+// handler stays for the next one, where the C runtime's signal() would let a second Ctrl+C end the program at
+// once. The console's other events (its window closed, the user logged off) end the program as they would.
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    stopHandler(SIGINT);
+    return TRUE;
+}
+
+} // namespace
+
 void takeOverSignals(void (*onStop)(int signal))
 {
+    stopHandler = onStop;
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     std::signal(SIGTERM, onStop);
-    std::signal(SIGINT, onStop);
 }
 
 int closeFile(int fd)

@@ -2,8 +2,8 @@
 // configuration dialog) and the headless runner, as on Linux.
 //
 // What this front end implements, on Win32 and GDI:
-//   [x] runner/fileops.h on the C runtime (platform/win32/fileops.cpp): files, standard streams, Ctrl+C,
-//       processor time
+//   [x] runner/fileops.h on the C runtime (platform/win32/fileops.cpp): files, standard streams, the console's
+//       Ctrl+C and Ctrl+Break, processor time
 //   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
 //       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc; full screen, a wall on each
 //       monitor in one window over the virtual screen, following monitors plugged and unplugged
@@ -11,7 +11,8 @@
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
 //   [x] the route source (runner/settingsstore.h) over the registry (platform/win32/settingsstore.h)
 //   [x] /s full screen, /p HWND a preview, /c or no argument dialog 2003 (platform/win32/dialog.h)
-//   [x] --headless with --trace, --seed, --size, --holdspacing, --turns and --geometry
+//   [x] --headless with --trace, --seed, --size, --holdspacing, --turns and --geometry, run and ended by the
+//       runner as on Linux (runner/headlessrun.h)
 // What it refuses: the Linux modes and --settings, --frames and --fps (status 2, one line); /p with no window
 // (status 1). There is no password prompt, and /a does nothing.
 #include "platform/win32/dialog.h"
@@ -22,7 +23,8 @@
 #include "runner/cmdline.h"
 #include "runner/fileops.h"
 #include "runner/headless.h"
-#include "runner/trace.h"
+#include "runner/headlessrun.h"
+#include "runner/message.h"
 
 #include <windows.h>
 
@@ -57,57 +59,51 @@ std::vector<std::string> commandArguments()
     return args;
 }
 
-// A program of the windows subsystem has no console; when started from one, its messages go there.
-void useParentConsole()
+// The stream and the descriptor the runner writes to (1 or 2) on the console. The reopened stream may take
+// another descriptor, since the C runtime holds 0 to 2 for a program started without them.
+void openConsoleOutput(FILE* stream, int fd)
 {
-    if (GetStdHandle(STD_OUTPUT_HANDLE) && GetStdHandle(STD_ERROR_HANDLE))
+    if (std::freopen("CONOUT$", "w", stream) && _fileno(stream) != fd)
+        _dup2(_fileno(stream), fd);
+}
+
+// What the console the program was started from serves: its messages alone, or also its Ctrl+C.
+enum class ConsoleUse { Messages, MessagesAndInterrupt };
+
+// A program of the windows subsystem has no console. When started from one, its messages go there where it has
+// no other standard output or error; a headless run joins it anyway, since the console sends its Ctrl+C only to
+// the programs attached to it.
+void useParentConsole(ConsoleUse use = ConsoleUse::Messages)
+{
+    const bool hasOutput = GetStdHandle(STD_OUTPUT_HANDLE), hasError = GetStdHandle(STD_ERROR_HANDLE);
+    if (use == ConsoleUse::Messages && hasOutput && hasError)
         return;
     if (!AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    if (!GetStdHandle(STD_OUTPUT_HANDLE))
-        std::freopen("CONOUT$", "w", stdout);
-    if (!GetStdHandle(STD_ERROR_HANDLE))
-        std::freopen("CONOUT$", "w", stderr);
-}
-
-int refuse(const std::string& message)
-{
-    std::fprintf(stderr, "vellomar: %s\n", message.c_str());
-    std::fflush(stderr);
-    return 2;
+    if (!hasOutput)
+        openConsoleOutput(stdout, kStandardOutput);
+    if (!hasError)
+        openConsoleOutput(stderr, kStandardError);
 }
 
 // The long options: the headless runner with its trace, --help and --version.
 int runOptions(const std::vector<std::string>& args)
 {
-    useParentConsole();
+    useParentConsole(ConsoleUse::MessagesAndInterrupt);
     takeOverSignals(requestStop);
     Options options;
     std::string error;
     if (!parseCommandLine(args, options, error, Platform::Windows))
         return refuse(error);
-    if (options.mode == Mode::Help) {
-        std::fputs(usageText(Platform::Windows).c_str(), stdout);
-        return 0;
-    }
-    if (options.mode == Mode::Version) {
-        std::puts("vellomar " VELLOMAR_VERSION);
-        return 0;
-    }
+    if (options.mode == Mode::Help || options.mode == Mode::Version)
+        return printHelpOrVersion(options.mode, Platform::Windows);
     if (options.mode != Mode::Headless)
         return refuse("the long options run the saver headless: give --headless (see --help)");
     // The trace's lines end in a line feed alone, as on every platform, also on standard output.
     if (options.traceFile == "-")
-        _setmode(_fileno(stdout), _O_BINARY);
-    TraceWriter trace;
-    if (!options.traceFile.empty() && trace.open(options.traceFile, error) != TraceOpening::Ready)
-        return refuse("cannot write the trace to '" + options.traceFile + "': " + error);
+        _setmode(kStandardOutput, _O_BINARY);
     StoreRouteSource routeSource(std::make_unique<RegistrySettingsStore>(), options);
-    RunSummary summary;
-    const int status = runHeadless(options, routeSource, trace, nullptr, summary);
-    if (status == 0)
-        std::fprintf(options.traceFile == "-" ? stderr : stdout, "%s\n", summaryLine(summary).c_str());
-    return status;
+    return runHeadlessEntry(options, routeSource);
 }
 
 // The dialog procedure as the dialog manager calls it.
@@ -151,15 +147,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         HWND parent = reinterpret_cast<HWND>(command.window);
         if (!IsWindow(parent)) {
             useParentConsole();
-            std::fprintf(stderr, "vellomar: /p names no window\n");
+            reportError("/p names no window");
             return 1;
         }
         return runSaver(instance, SaverWindowKind::Preview, parent);
     }
     case SaverMode::BadPreview:
         useParentConsole();
-        std::fprintf(stderr, "vellomar: /p needs the number of the window to draw in\n");
-        return 2;
+        return refuse("/p needs the number of the window to draw in");
     case SaverMode::Configure:
         return runConfigure(instance, command.window);
     case SaverMode::Ignore:

@@ -2,8 +2,8 @@
 # The Windows build under Wine, on a Wine prefix of the test run's own.
 #   wine_test.sh GROUP WINDOWS_BUILD LINUX_PROGRAM PREFIX
 # Groups: prefix (makes the prefix; the others need it), unit (the simulation's and the Win32 layer's unit
-# tests), trace (traces
-# byte for byte the same as the Linux build's), saver (the saver's modes on an X server), dialog (the settings
+# tests), trace (traces byte for byte the same as the Linux build's, and headless runs refused, failing or
+# interrupted ending as the Linux build's do), saver (the saver's modes on an X server), dialog (the settings
 # dialog and the registry).
 # installer: the setup program, installed silently with and without making Vellomar the current saver, over an
 # earlier version, interactively with the keyboard, and uninstalled.
@@ -169,6 +169,52 @@ trace)
     status=$?
     [ "$status" = 2 ] && grep -q "is not available on Windows" "$work/out" ||
       fail "$refused on Windows: status $status: $(cat "$work/out")"
+  done
+  # A refusal is one line through the runner's reporting, with what the user gave escaped, as on Linux.
+  wine "$program" /p >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 2 ] && [ "$(tr -d '\r' <"$work/err")" = "vellomar: /p needs the number of the window to draw in" ] ||
+    fail "/p without a window: status $status: $(cat "$work/err")"
+  esc=$'\e'
+  wine "$program" --headless --seed "${esc}[31m1" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vellomar: .*\\x1b\[31m1' "$work/err" &&
+    ! grep -q "$esc" "$work/err" || fail "a refused seed with an escape: status $status: $(od -c "$work/err" | head -3)"
+  # The summary that cannot be written fails the run, as on Linux.
+  wine "$program" --headless --turns 5 --trace "$(winepath -w "$work/closed.jsonl")" >&- 2>"$work/err"
+  status=$?
+  [ "$status" = 1 ] && grep -q '^vellomar: cannot write the summary to standard output' "$work/err" ||
+    fail "the summary to a closed standard output: status $status: $(cat "$work/err")"
+
+  # Cut short by an interrupt: the Linux build by SIGINT, the Windows build by its console's Ctrl+C (a program
+  # started from a console is on it; Wine delivers the Ctrl+C as SIGINT to its process). Both end the same way.
+  # The Windows program's process, by a name only this test's command line holds (Wine writes the program's
+  # command line as one string, the host's as separate arguments).
+  marker=$(basename "$work")
+  windows_process() { pgrep -f "^[^ ]*vellomar\.scr --headless .*$marker"; }
+  long=(--headless --turns 2000000000 --seed 4 --geometry 200x150)
+  for run in linux windows; do
+    trace="$work/cut-$run.jsonl"
+    if [ "$run" = linux ]; then
+      set -m # a background job of a shell with job control does not ignore SIGINT
+      "$linux" "${long[@]}" --settings "$work/none.conf" --trace "$trace" >"$work/out" 2>"$work/err" &
+      runner=$!
+      set +m
+      target=$runner
+    else
+      wine "$build/tests/console_host.exe" "$(winepath -w "$program")" "${long[@]}" --trace "$(winepath -w "$trace")" \
+        >"$work/out" 2>"$work/err" &
+      runner=$!
+      wait_until 60000 windows_process >/dev/null || fail "$run: the program did not start: $(cat "$work/err")"
+      target=$(windows_process)
+    fi
+    started+=("$runner")
+    wait_until 30000 eval '[ "$(cat "$trace" 2>/dev/null | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
+      fail "$run: the long run wrote no turns: $(cat "$work/err")"
+    kill -INT "$target"
+    wait_until 15000 gone "$runner" || fail "$run: the interrupt did not end the run"
+    status_of "$runner"
+    check_cut_short "$run, interrupted" $? INT "$work/out" "$work/err" "$trace"
   done
   ;;
 
