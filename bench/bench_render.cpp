@@ -19,11 +19,24 @@ struct DrawnClimb : RouteFixture {
     DrawnClimb(int32_t width, int32_t height) : RouteFixture(width, height, 23), screen({0, 0, width, height})
     {
         startRoute(world);
+        placeBelayer(world);
         paintFull(world, screen, art);
-        TurnMove move;
         TurnResult result;
         for (int32_t i = 0; i < 25; ++i)
-            runTurn(world, move, result);
+            runTurn(world, turn, result);
+        startTurn(world, turn);
+    }
+    // The turn in hand, worked out and ready to draw.
+    Turn turn;
+
+    // Finishes the turn in hand and works out the next, as the saver does between two turns' drawings.
+    void nextTurn()
+    {
+        if (finishTurn(world, turn).outcome == Outcome::Restart) {
+            placeBelayer(world);
+            paintFull(world, screen, art);
+        }
+        startTurn(world, turn);
     }
 };
 
@@ -31,23 +44,23 @@ struct DrawnClimb : RouteFixture {
 enum class LaterFrames { InTurn, Ahead };
 
 // The whole drawing of one turn, over and over: the scene once into the buffer, then ten frames to the screen.
+// The turns themselves are worked out between the timed drawings.
 void drawTurns(benchmark::State& state, LaterFrames later)
 {
     DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     std::vector<Rect> changed;
     for (auto _ : state) {
-        TurnAnimation turn;
-        turn.begin(climb.world, climb.art, climb.screen);
-        while (!turn.allFramesDrawn()) {
+        TurnAnimation animation;
+        animation.begin(climb.world, climb.turn, climb.art, climb.screen);
+        while (!animation.allFramesDrawn()) {
             changed.clear();
-            turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
-            if (later == LaterFrames::Ahead && turn.framesDrawn() == 1)
-                turn.drawAhead(climb.world, climb.screen);
+            animation.drawNextFrame(climb.world, climb.art, climb.screen, changed);
+            if (later == LaterFrames::Ahead && animation.framesDrawn() == 1)
+                animation.drawAhead(climb.world, climb.screen);
         }
         state.PauseTiming();
-        const TurnResult result = turn.finish(climb.world);
-        if (result.outcome == Outcome::Restart)
-            paintFull(climb.world, climb.screen, climb.art);
+        animation.end();
+        climb.nextTurn();
         state.ResumeTiming();
     }
 }
@@ -72,17 +85,19 @@ void BM_Frame(benchmark::State& state)
 {
     DrawnClimb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     std::vector<Rect> changed;
-    TurnAnimation turn;
+    TurnAnimation animation;
     for (auto _ : state) {
-        if (!turn.running() || turn.allFramesDrawn()) {
+        if (!animation.running() || animation.allFramesDrawn()) {
             state.PauseTiming();
-            if (turn.running() && turn.finish(climb.world).outcome == Outcome::Restart)
-                paintFull(climb.world, climb.screen, climb.art);
-            turn.begin(climb.world, climb.art, climb.screen);
+            if (animation.running()) {
+                animation.end();
+                climb.nextTurn();
+            }
+            animation.begin(climb.world, climb.turn, climb.art, climb.screen);
             state.ResumeTiming();
         }
         changed.clear();
-        turn.drawNextFrame(climb.world, climb.art, climb.screen, changed);
+        animation.drawNextFrame(climb.world, climb.art, climb.screen, changed);
     }
 }
 BENCHMARK(BM_Frame)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);

@@ -18,10 +18,10 @@ struct Climb : RouteFixture {
     {
         startRoute(world);
         placeBelayer(world);
-        TurnMove move;
+        Turn turn;
         TurnResult result;
         for (int32_t i = 0; i < turns; ++i)
-            runTurn(world, move, result);
+            runTurn(world, turn, result);
     }
     Pose currentPose()
     {
@@ -118,10 +118,10 @@ BENCHMARK(BM_ChooseMove)->Args({1024, 768})->Args({3840, 2160})->Unit(benchmark:
 void BM_HeadlessTurns(benchmark::State& state)
 {
     Climb climb(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), 0);
-    TurnMove move;
+    Turn turn;
     TurnResult result;
     for (auto _ : state) {
-        runTurn(climb.world, move, result);
+        runTurn(climb.world, turn, result);
         if (result.outcome == Outcome::Restart)
             placeBelayer(climb.world);
     }

@@ -153,7 +153,11 @@ int32_t restartRouteAfresh(World& world)
     return restartRoute(world);
 }
 
-bool beginTurn(World& world, TurnMove& move)
+namespace {
+
+// The move's contacts and the dirty rectangle, which covers the climber and its rope where the move starts and
+// ends.
+bool beginMove(World& world, TurnMove& move)
 {
     if (!world.holds || !world.cracks)
         return false;
@@ -175,11 +179,30 @@ bool beginTurn(World& world, TurnMove& move)
     return true;
 }
 
-TurnResult finishTurn(World& world, const TurnMove& move, int32_t strainSum)
+} // namespace
+
+bool startTurn(World& world, Turn& turn)
 {
+    if (!beginMove(world, turn.move))
+        return false;
+    placeBelayer(world);
+    turn.strainSum = 0;
+    for (int32_t k = 1; k <= kFramesPerTurn; ++k) {
+        TurnFrame& frame = turn.frames[k - 1];
+        frame.contacts = frameContacts(turn.move, k);
+        solvePose(world, frame.contacts, frame.pose, PoseMode::Climber);
+        frame.strain = frameStrain(frame.contacts);
+        turn.strainSum += frame.strain;
+    }
+    return true;
+}
+
+TurnResult finishTurn(World& world, const Turn& turn)
+{
+    const TurnMove& move = turn.move;
     TurnResult result;
-    result.strainSum = strainSum;
-    chargeTurn(world, move, strainSum);
+    result.strainSum = turn.strainSum;
+    chargeTurn(world, move, turn.strainSum);
 
     Pose finalPose;
     solvePose(world, move.to, finalPose, PoseMode::Climber);
@@ -201,14 +224,10 @@ TurnResult finishTurn(World& world, const TurnMove& move, int32_t strainSum)
     return result;
 }
 
-bool runTurn(World& world, TurnMove& move, TurnResult& result)
+bool runTurn(World& world, Turn& turn, TurnResult& result)
 {
-    if (!beginTurn(world, move))
+    if (!startTurn(world, turn))
         return false;
-    placeBelayer(world);
-    int32_t strainSum = 0;
-    for (int32_t frame = 1; frame <= kFramesPerTurn; ++frame)
-        strainSum += frameStrain(frameContacts(move, frame));
-    result = finishTurn(world, move, strainSum);
+    result = finishTurn(world, turn);
     return true;
 }

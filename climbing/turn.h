@@ -1,8 +1,10 @@
-// One turn of the climb without its pixels: where the animation runs from and to, its strain, the decision
-// that follows it and the end of a climb.
+// One turn of the climb without its pixels: where the animation runs from and to, each frame's pose and strain,
+// the decision that follows it and the end of a climb.
 #pragma once
 
 #include "core/world.h"
+
+#include <array>
 
 enum class Decision { Move, Clip, Clean };
 enum class Outcome { Climb, Second, Restart };
@@ -24,6 +26,22 @@ struct TurnResult {
 
 inline constexpr int32_t kFramesPerTurn = 10;
 
+// One frame of a turn: where the climber's hands and feet are, its pose there and the strain the gauge shows.
+struct TurnFrame {
+    ContactSet contacts;
+    Pose pose;
+    int32_t strain = 0;
+};
+
+// A turn worked out as it starts, before anything is drawn: the drawing shows its frames, and finishTurn charges
+// their strain and decides what follows.
+struct Turn {
+    TurnMove move;
+    // Frame k (1 to kFramesPerTurn) is frames[k - 1].
+    std::array<TurnFrame, kFramesPerTurn> frames;
+    int32_t strainSum = 0;
+};
+
 // How far the balance point lies outside the span of the feet plus outside the span of the hands.
 int32_t balanceStrain(const ContactSet& contacts);
 
@@ -36,7 +54,9 @@ ContactSet frameContacts(const TurnMove& move, int32_t frame);
 // The screen area of a climbing figure with its rope and a margin.
 void figureBounds(const World& world, const Pose& pose, Rect& bounds);
 
-// The belayer's pose, and the belay point moved to its waist: what every paint of the scene recomputes.
+// The belayer's pose, and the belay point moved to its waist. They change only with the route: the runner calls
+// this once a new route's record is in the trace (which gives the belay point as the route made it), before the
+// route is drawn or climbed; startTurn calls it too, so that a turn never starts from a belayer out of place.
 void placeBelayer(World& world);
 
 // Ends the route and starts a new one on world.client, as at the end of a climb; 1 when the new route is ready.
@@ -46,11 +66,14 @@ int32_t restartRoute(World& world);
 // the turn before (a clip in hand, a cleaning reach, a clip or rest the last decision called for); 1 when ready.
 int32_t restartRouteAfresh(World& world);
 
-// Starts a turn: the move's contacts and the dirty rectangle. False when there is no route.
-bool beginTurn(World& world, TurnMove& move);
+// Starts a turn: the move, the dirty rectangle, the belayer in place, then each frame's contacts, pose and strain
+// as the world now stands. The world does not change again until finishTurn. False when there is no route.
+// Called by the headless runner and the saver session as a turn starts, before its frames are drawn.
+bool startTurn(World& world, Turn& turn);
 
-// Ends a turn whose frames summed strainSum: stamina, the decision on the final pose, the end of a climb.
-TurnResult finishTurn(World& world, const TurnMove& move, int32_t strainSum);
+// Ends a turn once its frames are shown: stamina for their strain, the decision on the final pose, the end of a
+// climb. After a restart the caller writes the trace, then places the belayer on the new route.
+TurnResult finishTurn(World& world, const Turn& turn);
 
-// A whole turn without drawing. False when there is no route.
-bool runTurn(World& world, TurnMove& move, TurnResult& result);
+// A whole turn without drawing: startTurn, then finishTurn. False when there is no route.
+bool runTurn(World& world, Turn& turn, TurnResult& result);

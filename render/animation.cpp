@@ -47,7 +47,7 @@ void drawGauges(Surface& surface, const Art& art, int32_t stamina, int32_t strai
     drawGauge(surface, art, kStrainGauge, strainFrame(strain));
 }
 
-void paintFull(World& world, Surface& screen, const Art& art)
+void paintFull(const World& world, Surface& screen, const Art& art)
 {
     screen.clearClip();
     if (!paintScene(world, screen, art))
@@ -62,11 +62,10 @@ void paintFull(World& world, Surface& screen, const Art& art)
     drawGauges(screen, art, world.stamina, frameStrain(contacts));
 }
 
-bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
+void TurnAnimation::begin(const World& world, const Turn& turn, const Art& art, const Surface& screen)
 {
-    abandon();
-    if (!beginTurn(world, move_))
-        return false;
+    end();
+    turn_ = turn;
     // Only the part of the dirty rectangle on the screen is painted; the rest would be clipped away anyway.
     area_ = intersectRects(world.dirtyRect, world.client);
     saved_ = screen.makeOffscreen(area_);
@@ -75,11 +74,9 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
     wholePixels_ = screen.pixelRatio() == std::floor(screen.pixelRatio());
     if (!wholePixels_)
         scene_ = screen.makeOffscreen(area_);
-    strainSum_ = 0;
     climberBox_ = {};
     belayerBox_ = figureBox(world, world.belayerPose, FigureRole::Belayer);
     shownGauges_ = {-1, -1};
-    return true;
 }
 
 // The first frame shows the whole new scene; a later one differs from the one before only where the climber was
@@ -89,12 +86,8 @@ bool TurnAnimation::begin(World& world, const Art& art, const Surface& screen)
 TurnAnimation::Frame& TurnAnimation::planNextFrame(const World& world)
 {
     Frame& frame = frames_[planned_];
+    const Rect climber = figureBox(world, turn_.frames[planned_].pose, FigureRole::Climber);
     planned_ += 1;
-    const ContactSet contacts = frameContacts(move_, planned_);
-    solvePose(world, contacts, frame.pose, PoseMode::Climber);
-    frame.strain = frameStrain(contacts);
-    strainSum_ += frame.strain;
-    const Rect climber = figureBox(world, frame.pose, FigureRole::Climber);
     const bool narrow = planned_ > 1 && wholePixels_;
     frame.part = narrow ? intersectRects(unionRects(climberBox_, climber), area_) : area_;
     climberBox_ = climber;
@@ -126,7 +119,7 @@ void TurnAnimation::drawAhead(const World& world, const Surface& screen)
         pixels += devicePixels(frame.part);
         if (pixels > kMostPixelsAhead)
             break;
-        drawFiguresOver(*scene_, world, frame.pose, frame.part);
+        drawFiguresOver(*scene_, world, turn_.frames[i].pose, frame.part);
         frame.pixels = screen.makeOffscreen(frame.part);
         frame.pixels->copyFrom(*scene_, frame.part, topLeftOf(frame.part));
     }
@@ -143,19 +136,20 @@ void TurnAnimation::drawNextFrame(const World& world, const Art& art, Surface& s
     if (!running() || allFramesDrawn())
         return;
     Frame& frame = frame_ < planned_ ? frames_[frame_] : planNextFrame(world);
+    const TurnFrame& shown = turn_.frames[frame_];
     frame_ += 1;
     const Rect& part = frame.part;
     if (!isEmptyRect(part)) {
         if (frame.pixels)
             screen.copyFrom(*frame.pixels, part, topLeftOf(part));
         else
-            drawFiguresOver(wholePixels_ ? screen : *scene_, world, frame.pose, part);
+            drawFiguresOver(wholePixels_ ? screen : *scene_, world, shown.pose, part);
         if (!wholePixels_)
             screen.copyFrom(*scene_, part, topLeftOf(part));
         changed.push_back(part);
     }
     frame.pixels.reset();
-    showGauges(world, art, screen, frame.strain, part, changed);
+    showGauges(world, art, screen, shown.strain, part, changed);
 }
 
 // The saved scene restored over the part, the climber drawn on it, and the belayer over the climber, as ever,
@@ -187,13 +181,7 @@ void TurnAnimation::showGauges(const World& world, const Art& art, Surface& scre
     }
 }
 
-TurnResult TurnAnimation::finish(World& world)
-{
-    abandon();
-    return finishTurn(world, move_, strainSum_);
-}
-
-void TurnAnimation::abandon()
+void TurnAnimation::end()
 {
     scene_.reset();
     saved_.reset();

@@ -1,5 +1,6 @@
 // The animated turn: the scene painted once over the dirty rectangle, then ten frames of the figure and gauges.
-// It is a small state machine, one frame per step, so that a caller can space the frames without blocking.
+// It is a small state machine, one frame per step, so that a caller can space the frames without blocking. It
+// draws a turn the simulation worked out (startTurn) and changes nothing of the World.
 #pragma once
 
 #include "climbing/turn.h"
@@ -22,17 +23,18 @@ inline constexpr Rect kStaminaGauge = {0, 20, 15, 65};
 inline constexpr Rect kStrainGauge = {20, 20, 35, 65};
 
 // A full repaint of the screen: the scene, and the climber standing where it is with the gauges, so that no
-// picture ever shows the wall without its climber.
-void paintFull(World& world, Surface& screen, const Art& art);
+// picture ever shows the wall without its climber. Called when a route starts (once its belayer is placed) and
+// whenever the window system asks for the whole screen.
+void paintFull(const World& world, Surface& screen, const Art& art);
 
 // A turn is drawn as ten frames. A saver draws the frames after the first ahead, all at once when the turn starts,
 // and each timer event then only shows its frame: drawing in one go, while the drawing code is still in the
 // processor's caches, can cost less than waking to draw each frame anew, and the pixels are the same.
 class TurnAnimation {
 public:
-    // Starts a turn: works out the move and paints the scene once, into buffers of the screen's kind. False when
-    // there is no route.
-    bool begin(World& world, const Art& art, const Surface& screen);
+    // Starts drawing a turn that startTurn just worked out on this world: paints the scene once, into buffers of
+    // the screen's kind. The world must stay as it is until the last frame is shown.
+    void begin(const World& world, const Turn& turn, const Art& art, const Surface& screen);
     bool running() const { return saved_ != nullptr; }
     int32_t framesDrawn() const { return frame_; }
     bool allFramesDrawn() const { return frame_ >= kFramesPerTurn; }
@@ -45,21 +47,18 @@ public:
     // Shows the next frame on the screen, drawing it unless it was drawn ahead, and names the screen rectangles it
     // changed.
     void drawNextFrame(const World& world, const Art& art, Surface& screen, std::vector<Rect>& changed);
-    // Releases the buffers and decides the next move; the caller repaints fully after a restart.
-    TurnResult finish(World& world);
-    // Drops a turn that cannot go on (the window was resized or closed); the world is left as it was.
-    void abandon();
-    const TurnMove& move() const { return move_; }
+    // Releases the buffers: once the last frame is shown (the caller then finishes the turn), or when a turn
+    // cannot go on (the window was resized or closed).
+    void end();
+    // The turn being drawn.
+    const Turn& turn() const { return turn_; }
 
     // What the frames drawn ahead may hold at once, in device pixels (4 bytes each).
     static constexpr int64_t kMostPixelsAhead = 512 * 1024;
 
 private:
-    // A frame worked out: the climber's pose, the strain, the part of the screen it changes, and its pixels there
-    // when it was drawn ahead.
+    // A frame worked out: the part of the screen it changes, and its pixels there when it was drawn ahead.
     struct Frame {
-        Pose pose;
-        int32_t strain = 0;
         Rect part;
         std::unique_ptr<Surface> pixels;
     };
@@ -69,7 +68,7 @@ private:
     void showGauges(const World& world, const Art& art, Surface& screen, int32_t strain, const Rect& part,
                     std::vector<Rect>& changed);
 
-    TurnMove move_;
+    Turn turn_;
     Rect area_;
     // What the climber covers in the last frame worked out, what the belayer covers all turn, and the gauge frames
     // the screen shows (-1 before the first frame).
@@ -82,28 +81,24 @@ private:
     int32_t frame_ = 0;
     int32_t planned_ = 0;
     std::array<Frame, kFramesPerTurn> frames_;
-    int32_t strainSum_ = 0;
     // The scene without the climber, and the buffer a frame is drawn in when not straight onto the screen: at a
     // fractional pixel ratio every frame, else while frames are drawn ahead.
     std::unique_ptr<Surface> saved_;
     std::unique_ptr<Surface> scene_;
 };
 
-// A whole turn drawn straight through, calling frameDrawn after each frame: for the headless runner.
+// A whole turn drawn straight through, calling frameDrawn after each frame: for the headless runner's frames, which
+// finishes the turn afterwards.
 template <typename FrameDrawn>
-bool animateTurn(World& world, const Art& art, Surface& screen, TurnMove& move, TurnResult& result,
-                 FrameDrawn frameDrawn)
+void drawTurn(const World& world, const Turn& turn, const Art& art, Surface& screen, FrameDrawn frameDrawn)
 {
-    TurnAnimation turn;
-    if (!turn.begin(world, art, screen))
-        return false;
+    TurnAnimation animation;
+    animation.begin(world, turn, art, screen);
     std::vector<Rect> changed;
-    while (!turn.allFramesDrawn()) {
+    while (!animation.allFramesDrawn()) {
         changed.clear();
-        turn.drawNextFrame(world, art, screen, changed);
+        animation.drawNextFrame(world, art, screen, changed);
         frameDrawn();
     }
-    move = turn.move();
-    result = turn.finish(world);
-    return true;
+    animation.end();
 }

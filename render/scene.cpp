@@ -1,6 +1,5 @@
 #include "render/scene.h"
 
-#include "climbing/turn.h"
 #include "render/bounds.h"
 #include "render/figure.h"
 
@@ -108,7 +107,7 @@ std::string bannerText()
     return "Vellomar " VELLOMAR_VERSION " \xE2\x80\x94 a climbing screen saver"; // with an em dash
 }
 
-int32_t paintScene(World& world, Surface& s, const Art& art)
+int32_t paintScene(const World& world, Surface& s, const Art& art)
 {
     if (!world.holds || !world.cracks)
         return 0;
@@ -119,7 +118,6 @@ int32_t paintScene(World& world, Surface& s, const Art& art)
                       *art.logo);
     paintHolds(world, s, art, clip);
     paintCracks(world, s);
-    placeBelayer(world);
     paintRopeBetweenAnchors(world, s);
     if (!world.seconding)
         drawFigure(s, world, world.belayerPose, FigureRole::Belayer);

@@ -9,6 +9,6 @@
 // The banner shown on the first route (UTF-8).
 std::string bannerText();
 
-// Paints rock, holds, chalk, cracks, the rope between anchors, the belayer and the banner; also moves the belayer
-// and the belay point. 1 when painted, 0 (drawing nothing) when there is no route.
-int32_t paintScene(World& world, Surface& surface, const Art& art);
+// Paints rock, holds, chalk, cracks, the rope between anchors, the belayer where the simulation placed it and the
+// banner. 1 when painted, 0 (drawing nothing) when there is no route.
+int32_t paintScene(const World& world, Surface& surface, const Art& art);

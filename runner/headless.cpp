@@ -68,35 +68,37 @@ int runHeadless(const Options& options, RouteSource& routeSource, TraceWriter& t
                     " wall");
         return 1;
     }
-    // A full paint of the new wall; without drawing, only what it does to the world.
-    auto paintFull = [&] {
+    // A new route's belayer is placed once its record is in the trace, which gives the belay point as the route
+    // made it.
+    auto showNewRoute = [&] {
+        placeBelayer(world);
         if (drawing)
             drawing->paintFull(world);
-        else
-            placeBelayer(world);
     };
     trace.writeRoute(world);
-    paintFull();
+    showNewRoute();
     if (reportedOutputFailure(trace, drawing))
         return 1;
 
     int64_t turn = 1;
     for (; turn <= options.turns && !stopRequested(); ++turn) {
-        TurnMove move;
-        TurnResult result;
-        const bool ran = drawing ? drawing->animateTurn(world, move, result) : runTurn(world, move, result);
+        Turn worked;
+        const bool started = startTurn(world, worked);
+        if (started && drawing)
+            drawing->drawTurn(world, worked);
         if (reportedOutputFailure(trace, drawing))
             return 1;
-        if (!ran)
+        if (!started)
             continue;
+        const TurnResult result = finishTurn(world, worked);
         summary.falls += result.falls;
         if (result.outcome == Outcome::Second)
             summary.tops += 1;
         if (result.outcome == Outcome::Restart)
             summary.seconds += result.feetAbove ? 1 : 0;
-        trace.writeAfterTurn(world, turn, move, result);
+        trace.writeAfterTurn(world, turn, worked.move, result);
         if (result.outcome == Outcome::Restart && world.holds)
-            paintFull();
+            showNewRoute();
         if (reportedOutputFailure(trace, drawing))
             return 1;
     }

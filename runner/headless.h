@@ -20,11 +20,14 @@ struct RunSummary {
 
 std::string summaryLine(const RunSummary& summary);
 
-// Called for every picture the screen shows: the full paint of a route, then each animation frame.
-// It draws nothing when it is not given; a run without it never touches the drawing code.
+// Called for every picture the screen shows: the full paint of a route, then each animation frame. It only draws
+// what the run worked out: the turns are the same with it or without it, and a run without it never touches the
+// drawing code.
 struct FrameDrawing {
-    std::function<void(World&)> paintFull;
-    std::function<bool(World&, TurnMove&, TurnResult&)> animateTurn;
+    // A new route, its belayer placed.
+    std::function<void(const World&)> paintFull;
+    // A turn startTurn worked out, before the run finishes it.
+    std::function<void(const World&, const Turn&)> drawTurn;
     // Empty while every picture was written; else the one-line message saying which could not be and why.
     std::function<std::string()> failure;
 };

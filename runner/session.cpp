@@ -84,7 +84,7 @@ std::optional<int32_t> Session::reductionFor(int32_t width, int32_t height, doub
 // resize brings a size that can be. The saver goes on.
 void Session::showNothing(int32_t width, int32_t height)
 {
-    turn_.abandon();
+    animation_.end();
     host_.stopTimer(SessionTimer::Frame);
     host_.stopTimer(SessionTimer::Turn);
     endRoute(world_);
@@ -119,8 +119,7 @@ bool Session::create(int32_t width, int32_t height, double pixelRatio)
         settings_.trace->writeRoute(world_);
     if (!traceHolds())
         return false;
-    host_.startTimer(SessionTimer::Turn, kTurnMilliseconds);
-    host_.repaintAll();
+    followNewRoute();
     return true;
 }
 
@@ -167,7 +166,7 @@ void Session::resize(int32_t width, int32_t height, double pixelRatio)
     if (screen_ && width * reduction == world_.client.right && height * reduction == world_.client.bottom &&
         pixelRatio == screen_->pixelRatio())
         return;
-    turn_.abandon();
+    animation_.end();
     host_.stopTimer(SessionTimer::Frame);
     reduction_ = reduction;
     world_.client = {0, 0, width * reduction, height * reduction};
@@ -203,7 +202,7 @@ void Session::destroy()
     for (const SessionTimer timer :
          {SessionTimer::Settle, SessionTimer::Frame, SessionTimer::Turn, SessionTimer::FrameRate})
         host_.stopTimer(timer);
-    turn_.abandon();
+    animation_.end();
     endRoute(world_);
 }
 
@@ -216,13 +215,16 @@ void Session::setTrace(TraceWriter* trace)
     traceHolds();
 }
 
-// After a restart: the turn timer starts afresh (or stays stopped without a route) and the new wall is painted.
+// A new route whose record is in the trace: its belayer is placed, the turn timer starts afresh (or stays stopped
+// without a route) and the new wall is painted.
 void Session::followNewRoute()
 {
-    if (world_.holds)
+    if (world_.holds) {
+        placeBelayer(world_);
         host_.startTimer(SessionTimer::Turn, kTurnMilliseconds);
-    else
+    } else {
         host_.stopTimer(SessionTimer::Turn);
+    }
     host_.repaintAll();
 }
 
@@ -289,32 +291,33 @@ void Session::updateFrameRate()
 // A tick that finds the last turn still animating is dropped: ticks never pile up.
 void Session::tick()
 {
-    if (turn_.running() || !screen_)
+    if (animation_.running() || !screen_)
         return;
     ++turnNumber_;
-    if (!turn_.begin(world_, art_, *screen_))
+    if (!startTurn(world_, turn_))
         return;
+    animation_.begin(world_, turn_, art_, *screen_);
     nextFrame();
-    turn_.drawAhead(world_, *screen_);
+    animation_.drawAhead(world_, *screen_);
     host_.startTimer(SessionTimer::Frame, kFrameMilliseconds);
 }
 
 void Session::nextFrame()
 {
-    if (!turn_.running()) {
+    if (!animation_.running()) {
         host_.stopTimer(SessionTimer::Frame);
         return;
     }
     std::vector<Rect> changed;
-    turn_.drawNextFrame(world_, art_, *screen_, changed);
+    animation_.drawNextFrame(world_, art_, *screen_, changed);
     present(changed);
-    if (!turn_.allFramesDrawn())
+    if (!animation_.allFramesDrawn())
         return;
     host_.stopTimer(SessionTimer::Frame);
-    const TurnMove move = turn_.move();
-    const TurnResult result = turn_.finish(world_);
+    animation_.end();
+    const TurnResult result = finishTurn(world_, turn_);
     if (settings_.trace)
-        settings_.trace->writeAfterTurn(world_, turnNumber_, move, result);
+        settings_.trace->writeAfterTurn(world_, turnNumber_, turn_.move, result);
     if (!traceHolds())
         return;
     if (result.outcome == Outcome::Restart)

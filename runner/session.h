@@ -1,6 +1,6 @@
 // The saver session: one screen's climb as a screen saver runs it, whatever shows it. It owns the World, the art,
-// the screen surface, the animated turn, the turn counter, the trace and the frame-rate box, and it holds the
-// rules every front end follows alike:
+// the screen surface, the turn in hand and its animation, the turn counter, the trace and the frame-rate box, and it
+// holds the rules every front end follows alike:
 //   - a turn starts every second; a tick that finds the last turn still animating is dropped, never queued;
 //   - a turn's ten frames are shown 50 ms apart, one per timer event, so that input is answered between frames;
 //     the first is drawn as the turn starts and the other nine are drawn ahead right after it;
@@ -114,7 +114,7 @@ public:
     Rect shownClient() const;
     int32_t reduction() const { return reduction_; }
     const World& world() const { return world_; }
-    bool turnRunning() const { return turn_.running(); }
+    bool turnRunning() const { return animation_.running(); }
     bool failed() const { return failed_; }
 
 private:
@@ -140,7 +140,9 @@ private:
     // A miniature's picture, the screen reduced, and how many times.
     std::unique_ptr<Surface> shown_;
     int32_t reduction_ = 1;
-    TurnAnimation turn_;
+    // The turn in hand, worked out as it started, and its drawing.
+    Turn turn_;
+    TurnAnimation animation_;
     int64_t turnNumber_ = 0;
     int32_t pendingWidth_ = 0;
     int32_t pendingHeight_ = 0;

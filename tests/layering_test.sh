@@ -3,6 +3,7 @@
 # runner include nothing of a layer above them, no toolkit and no system header, and never branch on the
 # platform; only platform/ includes platform/, and neither front end includes the other nor the null platform,
 # which itself includes neither front end, no toolkit and no system header.
+# The drawing never changes the World it draws.
 set -u
 cd "$1"
 failures=0
@@ -33,6 +34,13 @@ outside=$(grep -rlE '#include +["<]platform/' --include='*.h' --include='*.cpp' 
 if [ -n "$outside" ]; then
   echo "FAIL: only the platform folders include platform/:"
   echo "$outside"
+  failures=$((failures + 1))
+fi
+# The drawing only reads the climb: nothing in render/ takes a World it could change.
+writable=$(grep -rnE '(^|[(,<])[[:space:]]*World[[:space:]]*[&*]' render --include='*.h' --include='*.cpp')
+if [ -n "$writable" ]; then
+  echo "FAIL: render/ takes a World it could change:"
+  echo "$writable"
   failures=$((failures + 1))
 fi
 platform=$(grep -rnE '^#if(def|ndef)? .*(_WIN32|__linux__|__APPLE__|Q_OS_)' maths core wall body climbing render runner \

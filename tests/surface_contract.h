@@ -201,23 +201,25 @@ TYPED_TEST_P(SurfaceContract, TheSharedDrawingShowsTheClimberAndTheGaugesInEvery
     const Art art = contract::plainArt<Kit>();
     RouteFixture f(640, 480, 21);
     ASSERT_TRUE(startRoute(f.world));
+    placeBelayer(f.world);
     const auto screen = Kit::make(f.world.client);
     paintFull(f.world, *screen, art);
     EXPECT_EQ(Kit::pixel(*screen, {300, 300}), 0x282828u) << "route 1 shows tile 2";
     for (int32_t turn = 0; turn < 20; ++turn) {
-        TurnMove move;
-        TurnResult result;
+        Turn worked;
+        ASSERT_TRUE(startTurn(f.world, worked));
         int32_t frames = 0;
-        ASSERT_TRUE(animateTurn(f.world, art, *screen, move, result, [&] {
+        drawTurn(f.world, worked, art, *screen, [&] {
             ++frames;
             EXPECT_EQ(Kit::pixel(*screen, {7, 40}), 0x010203u) << "the gauges in frame " << frames;
-        }));
+        });
         EXPECT_EQ(frames, kFramesPerTurn);
-        if (result.outcome == Outcome::Restart)
+        const TurnResult result = finishTurn(f.world, worked);
+        if (result.outcome == Outcome::Restart) {
+            placeBelayer(f.world);
             paintFull(f.world, *screen, art);
-        Pose pose;
-        solvePose(f.world, move.to, pose, PoseMode::Climber);
-        const Point head = pose.headCentre;
+        }
+        const Point head = worked.frames.back().pose.headCentre;
         if (result.outcome == Outcome::Climb && head.x > 2 && head.x < 638 && head.y > 2 && head.y < 478) {
             EXPECT_TRUE(contract::colourNear<Kit>(*screen, head, 0x000000, 2)) << "turn " << turn;
         }
@@ -231,16 +233,21 @@ TYPED_TEST_P(SurfaceContract, FramesDrawnAheadShowWhatFramesDrawnInTurnShow)
     using Kit = TypeParam;
     const Art art = contract::plainArt<Kit>();
     RouteFixture inTurn(640, 480, 21), ahead(640, 480, 21);
-    ASSERT_TRUE(startRoute(inTurn.world));
-    ASSERT_TRUE(startRoute(ahead.world));
+    for (World* world : {&inTurn.world, &ahead.world}) {
+        ASSERT_TRUE(startRoute(*world));
+        placeBelayer(*world);
+    }
     const auto inTurnScreen = Kit::make(inTurn.world.client), aheadScreen = Kit::make(ahead.world.client);
     paintFull(inTurn.world, *inTurnScreen, art);
     paintFull(ahead.world, *aheadScreen, art);
     int32_t framesAhead = 0;
     for (int32_t turn = 0; turn < 12; ++turn) {
+        Turn inTurnTurn, aheadTurn;
+        ASSERT_TRUE(startTurn(inTurn.world, inTurnTurn));
+        ASSERT_TRUE(startTurn(ahead.world, aheadTurn));
         TurnAnimation one, other;
-        ASSERT_TRUE(one.begin(inTurn.world, art, *inTurnScreen));
-        ASSERT_TRUE(other.begin(ahead.world, art, *aheadScreen));
+        one.begin(inTurn.world, inTurnTurn, art, *inTurnScreen);
+        other.begin(ahead.world, aheadTurn, art, *aheadScreen);
         for (int32_t frame = 1; frame <= kFramesPerTurn; ++frame) {
             std::vector<Rect> changed, changedAhead;
             one.drawNextFrame(inTurn.world, art, *inTurnScreen, changed);
@@ -256,9 +263,13 @@ TYPED_TEST_P(SurfaceContract, FramesDrawnAheadShowWhatFramesDrawnInTurnShow)
                     << "turn " << turn << " frame " << frame << ", first at " << first.x << "," << first.y;
             }
         }
-        const TurnResult result = one.finish(inTurn.world);
-        ASSERT_EQ(other.finish(ahead.world).outcome, result.outcome);
+        one.end();
+        other.end();
+        const TurnResult result = finishTurn(inTurn.world, inTurnTurn);
+        ASSERT_EQ(finishTurn(ahead.world, aheadTurn).outcome, result.outcome);
         if (result.outcome == Outcome::Restart) {
+            placeBelayer(inTurn.world);
+            placeBelayer(ahead.world);
             paintFull(inTurn.world, *inTurnScreen, art);
             paintFull(ahead.world, *aheadScreen, art);
         }

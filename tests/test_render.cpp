@@ -4,6 +4,7 @@
 #include "printers.h"
 #include "body/contacts.h"
 #include "body/pose.h"
+#include "climbing/turn.h"
 #include "render/animation.h"
 #include "render/bounds.h"
 #include "render/figure.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,7 @@ struct SceneWorld {
         world.routeNumber = 2;
         world.anchorCount = 1;
         world.belayerAssignment = {-1, -1, -800, -840};
+        placeBelayer(world);
     }
 };
 
@@ -491,7 +494,18 @@ struct AnimatedRoute : RouteFixture {
         : RouteFixture(width, height, seed), screen({0, 0, width, height})
     {
         startRoute(world);
+        placeBelayer(world);
         paintFull(world, screen, art);
+    }
+    // Finishes a drawn turn as the saver does: a new route gets its belayer and a full repaint of `shown`.
+    TurnResult finish(const Turn& turn, Surface& shown)
+    {
+        const TurnResult result = finishTurn(world, turn);
+        if (result.outcome == Outcome::Restart) {
+            placeBelayer(world);
+            paintFull(world, shown, art);
+        }
+        return result;
     }
 };
 
@@ -502,41 +516,41 @@ TEST(AnimateTurn, EveryFrameShowsTheClimberAndTheGauges)
     strip.fill(qRgb(1, 2, 3));
     route.art.gaugeStrip = qtPicture(strip);
     for (int32_t turn = 0; turn < 40; ++turn) {
+        Turn worked;
+        ASSERT_TRUE(startTurn(route.world, worked));
         TurnAnimation animation;
-        ASSERT_TRUE(animation.begin(route.world, route.art, route.screen));
+        animation.begin(route.world, worked, route.art, route.screen);
         while (!animation.allFramesDrawn()) {
             std::vector<Rect> changed;
             animation.drawNextFrame(route.world, route.art, route.screen, changed);
-            Pose pose;
-            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, PoseMode::Climber);
-            const Point head = pose.headCentre;
+            const Point head = worked.frames[animation.framesDrawn() - 1].pose.headCentre;
             if (head.x >= 0 && head.x < 640 && head.y >= 0 && head.y < 480) {
                 ASSERT_TRUE(colourNear(route.screen, head, kDefaultColours[0])) << "turn " << turn;
             }
             ASSERT_EQ(pixelAt(route.screen, {7, 40}), qRgb(1, 2, 3));
             ASSERT_FALSE(changed.empty());
         }
-        if (animation.finish(route.world).outcome == Outcome::Restart)
-            paintFull(route.world, route.screen, route.art);
+        animation.end();
+        route.finish(worked, route.screen);
     }
 }
 
 // What a frame shows: the screen as it was before the turn, with the part of the turn's dirty rectangle on the
 // screen painted afresh in a buffer of its own (the scene, this frame's climber and the belayer over it), and the
 // gauges.
-void paintWholeFrame(World& world, const Art& art, const QtSurface& before, QtSurface& expected, const Pose& climber,
-                     int32_t strain)
+void paintWholeFrame(const World& world, const Art& art, const QtSurface& before, QtSurface& expected,
+                     const TurnFrame& frame)
 {
     const Rect area = intersectRects(world.dirtyRect, world.client);
     const std::unique_ptr<Surface> scene = expected.makeOffscreen(area);
     scene->setClip(area);
     paintScene(world, *scene, art);
-    drawFigure(*scene, world, climber, FigureRole::Climber);
+    drawFigure(*scene, world, frame.pose, FigureRole::Climber);
     if (world.seconding == 0)
         drawFigure(*scene, world, world.belayerPose, FigureRole::Belayer);
     expected.copyFrom(before, world.client, {0, 0});
     expected.copyFrom(*scene, area, {area.left, area.top});
-    drawGauges(expected, art, world.stamina, strain);
+    drawGauges(expected, art, world.stamina, frame.strain);
 }
 
 // True when every device pixel that differs between the two images lies in one of the rectangles (client pixels).
@@ -573,23 +587,22 @@ TEST(AnimateTurn, EachFrameIsTheWholePictureWithEveryChangeNamed)
         paintFull(route.world, screen, route.art);
         for (int32_t turn = 0; turn < 25; ++turn) {
             before.copyFrom(screen, route.world.client, {0, 0});
+            Turn worked;
+            ASSERT_TRUE(startTurn(route.world, worked));
             TurnAnimation animation;
-            ASSERT_TRUE(animation.begin(route.world, route.art, screen));
+            animation.begin(route.world, worked, route.art, screen);
             while (!animation.allFramesDrawn()) {
                 const QImage last = screen.image().copy();
                 std::vector<Rect> changed;
                 animation.drawNextFrame(route.world, route.art, screen, changed);
-                const ContactSet contacts = frameContacts(animation.move(), animation.framesDrawn());
-                Pose pose;
-                solvePose(route.world, contacts, pose, PoseMode::Climber);
-                paintWholeFrame(route.world, route.art, before, expected, pose, frameStrain(contacts));
+                paintWholeFrame(route.world, route.art, before, expected, worked.frames[animation.framesDrawn() - 1]);
                 ASSERT_TRUE(ratio == 1.5 || screen.image() == expected.image())
                     << "ratio " << ratio << " turn " << turn << " frame " << animation.framesDrawn();
                 ASSERT_TRUE(differencesWithin(last, screen.image(), changed, ratio))
                     << "ratio " << ratio << " turn " << turn << " frame " << animation.framesDrawn();
             }
-            if (animation.finish(route.world).outcome == Outcome::Restart)
-                paintFull(route.world, screen, route.art);
+            animation.end();
+            route.finish(worked, screen);
         }
     }
 }
@@ -600,14 +613,15 @@ TEST(AnimateTurn, LaterFramesNameOnlyWhereTheClimberMoved)
     AnimatedRoute route(1024, 768, 9);
     int32_t farFrames = 0;
     for (int32_t turn = 0; turn < 40; ++turn) {
+        Turn worked;
+        ASSERT_TRUE(startTurn(route.world, worked));
         TurnAnimation animation;
-        ASSERT_TRUE(animation.begin(route.world, route.art, route.screen));
+        animation.begin(route.world, worked, route.art, route.screen);
         Rect lastBox;
         while (!animation.allFramesDrawn()) {
             std::vector<Rect> changed;
             animation.drawNextFrame(route.world, route.art, route.screen, changed);
-            Pose pose;
-            solvePose(route.world, frameContacts(animation.move(), animation.framesDrawn()), pose, PoseMode::Climber);
+            const Pose& pose = worked.frames[animation.framesDrawn() - 1].pose;
             const Rect box = figureBox(route.world, pose, FigureRole::Climber);
             const Rect belayer = figureBox(route.world, route.world.belayerPose, FigureRole::Belayer);
             const bool far = isEmptyRect(intersectRects(unionRects(lastBox, box), belayer));
@@ -618,8 +632,8 @@ TEST(AnimateTurn, LaterFramesNameOnlyWhereTheClimberMoved)
             for (const Rect& r : changed)
                 ASSERT_TRUE(isEmptyRect(intersectRects(r, belayer))) << "turn " << turn;
         }
-        if (animation.finish(route.world).outcome == Outcome::Restart)
-            paintFull(route.world, route.screen, route.art);
+        animation.end();
+        route.finish(worked, route.screen);
     }
     EXPECT_GT(farFrames, 50);
 }
@@ -630,35 +644,93 @@ TEST(AnimateTurn, DirtyRectanglesOffTheScreenAreHarmless)
     for (const auto& [width, height] : {std::pair{152, 112}, std::pair{1, 1}, std::pair{40, 900}}) {
         AnimatedRoute route(width, height, 3);
         for (int32_t turn = 0; turn < 60; ++turn) {
-            TurnMove move;
-            TurnResult result;
-            ASSERT_TRUE(animateTurn(route.world, route.art, route.screen, move, result, [] {}));
-            if (result.outcome == Outcome::Restart)
-                paintFull(route.world, route.screen, route.art);
+            Turn worked;
+            ASSERT_TRUE(startTurn(route.world, worked));
+            drawTurn(route.world, worked, route.art, route.screen, [] {});
+            route.finish(worked, route.screen);
         }
     }
 }
 
-TEST(AnimateTurn, DrawingLeavesTheClimbAsTheHeadlessRunPlaysIt)
+// The object representation of a world and of its tables, scratch slots included.
+std::vector<unsigned char> worldBytes(const World& world)
 {
-    AnimatedRoute drawn(800, 600, 8);
-    RouteFixture plainRoute(800, 600, 8);
-    World& plain = plainRoute.world;
-    startRoute(plain);
-    placeBelayer(plain);
-    for (int32_t turn = 0; turn < 200; ++turn) {
-        TurnMove a, b;
-        TurnResult ra, rb;
-        animateTurn(drawn.world, drawn.art, drawn.screen, a, ra, [] {});
-        runTurn(plain, b, rb);
-        ASSERT_EQ(a.to, b.to) << turn;
-        ASSERT_EQ(drawn.world.limbs, plain.limbs) << turn;
-        ASSERT_EQ(drawn.world.anchors[0], plain.anchors[0]) << turn;
-        if (ra.outcome == Outcome::Restart) {
-            paintFull(drawn.world, drawn.screen, drawn.art);
-            placeBelayer(plain);
+    std::vector<unsigned char> bytes(sizeof(World));
+    std::memcpy(bytes.data(), static_cast<const void*>(&world), sizeof(World));
+    const auto append = [&bytes](const void* table, size_t size) {
+        const auto* first = static_cast<const unsigned char*>(table);
+        bytes.insert(bytes.end(), first, first + size);
+    };
+    append(world.holds.get(), sizeof(Hold) * size_t(world.holdCount + kScratchSlots));
+    append(world.cracks.get(), sizeof(Crack) * size_t(std::max(world.crackCount, 1)));
+    return bytes;
+}
+
+// Drawing changes nothing of the climb: whole turns drawn in turn and ahead, at a whole and a fractional ratio,
+// and full repaints, leave every byte of the world as startTurn left it.
+TEST(AnimateTurn, DrawingLeavesTheWorldAsItWas)
+{
+    for (const double ratio : {1.0, 1.5}) {
+        AnimatedRoute route(800, 600, 8);
+        QtSurface screen(route.world.client, ratio);
+        int32_t restarts = 0;
+        for (int32_t turn = 0; turn < 300; ++turn) {
+            Turn worked;
+            ASSERT_TRUE(startTurn(route.world, worked));
+            const std::vector<unsigned char> before = worldBytes(route.world);
+            TurnAnimation animation;
+            animation.begin(route.world, worked, route.art, screen);
+            std::vector<Rect> changed;
+            while (!animation.allFramesDrawn()) {
+                animation.drawNextFrame(route.world, route.art, screen, changed);
+                if (turn % 2 == 0 && animation.framesDrawn() == 1)
+                    animation.drawAhead(route.world, screen);
+            }
+            animation.end();
+            paintFull(route.world, screen, route.art);
+            ASSERT_TRUE(worldBytes(route.world) == before) << "ratio " << ratio << " turn " << turn;
+            restarts += route.finish(worked, screen).outcome == Outcome::Restart;
         }
+        EXPECT_GT(restarts, 0) << "a new route was drawn too";
     }
+}
+
+// The frames show the poses and strains of the turn they are given, whatever they are: here a real turn's frames
+// in reverse, each with its own strain.
+TEST(AnimateTurn, FramesShowThePosesAndStrainsOfTheTurnGiven)
+{
+    AnimatedRoute route(640, 480, 5);
+    QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t x = 0; x < 165; ++x)
+        for (int32_t y = 0; y < 45; ++y)
+            strip.setPixel(x, y, qRgb(x, y, 7));
+    route.art.gaugeStrip = qtPicture(strip);
+    QtSurface before(route.world.client), expected(route.world.client);
+    int32_t movingTurns = 0;
+    for (int32_t turn = 0; turn < 12; ++turn) {
+        Turn worked;
+        ASSERT_TRUE(startTurn(route.world, worked));
+        Turn reversed = worked;
+        std::reverse(reversed.frames.begin(), reversed.frames.end());
+        for (int32_t k = 0; k < kFramesPerTurn; ++k)
+            reversed.frames[k].strain = 10 * (k + 1);
+        movingTurns += worked.move.from != worked.move.to;
+        before.copyFrom(route.screen, route.world.client, {0, 0});
+        TurnAnimation animation;
+        animation.begin(route.world, reversed, route.art, route.screen);
+        while (!animation.allFramesDrawn()) {
+            std::vector<Rect> changed;
+            animation.drawNextFrame(route.world, route.art, route.screen, changed);
+            paintWholeFrame(route.world, route.art, before, expected, reversed.frames[animation.framesDrawn() - 1]);
+            ASSERT_TRUE(route.screen.image() == expected.image())
+                << "turn " << turn << " frame " << animation.framesDrawn();
+        }
+        animation.end();
+        // The screen ends on the turn's first pose; a full repaint puts the climber where the turn left it.
+        route.finish(worked, route.screen);
+        paintFull(route.world, route.screen, route.art);
+    }
+    EXPECT_GT(movingTurns, 6);
 }
 
 // A screen that changes size starts a new wall whatever the last turn left behind: the picture and the state
@@ -672,24 +744,26 @@ class ResizeAfterTurnTest : public testing::TestWithParam<PendingCase> {};
 TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
 {
     AnimatedRoute route(1024, 768, 11);
-    TurnMove move;
+    Turn worked;
     TurnResult result;
     int32_t turn = 0;
     do {
         ASSERT_LT(++turn, 3000) << "no turn left that state behind";
-        ASSERT_TRUE(runTurn(route.world, move, result));
+        ASSERT_TRUE(runTurn(route.world, worked, result));
         if (result.outcome == Outcome::Restart)
             placeBelayer(route.world);
     } while (!GetParam().leftBehind(route.world, result));
 
     route.world.client = {0, 0, 700, 500};
     ASSERT_EQ(restartRouteAfresh(route.world), 1);
+    placeBelayer(route.world);
     QtSurface resized({0, 0, 700, 500});
     paintFull(route.world, resized, route.art);
 
     AnimatedRoute fresh(700, 500, 11);
     fresh.world.routeNumber = route.world.routeNumber - 1;
     ASSERT_EQ(restartRoute(fresh.world), 1);
+    placeBelayer(fresh.world);
     paintFull(fresh.world, fresh.screen, fresh.art);
     expectNothingPending(route.world);
     EXPECT_EQ(route.world.limbs, fresh.world.limbs);
@@ -697,11 +771,11 @@ TEST_P(ResizeAfterTurnTest, StartsTheNewWallAfresh)
 
     // And the climb goes on from there as it does on the fresh wall.
     for (int32_t k = 0; k < 20; ++k) {
-        TurnMove a, b;
+        Turn a, b;
         TurnResult ra, rb;
         ASSERT_TRUE(runTurn(route.world, a, ra));
         ASSERT_TRUE(runTurn(fresh.world, b, rb));
-        ASSERT_EQ(a.to, b.to) << k;
+        ASSERT_EQ(a.move.to, b.move.to) << k;
     }
 }
 

@@ -1,6 +1,7 @@
 // The turn without its pixels: strain, interpolation, bounds, stamina, the decision and the end of a climb.
 #include "printers.h"
 #include "body/contacts.h"
+#include "body/pose.h"
 #include "climb_fixture.h"
 #include "climbing/turn.h"
 #include "wall/route.h"
@@ -76,7 +77,7 @@ TEST(FigureBounds, CoverThePoseTheRopesFarEndsAndAMargin)
 // A fixture that can start a new route: default settings and a fixed seed.
 struct TurnFixture : ClimbFixture {
     TestRouteSource source;
-    TurnMove move;
+    Turn turn;
 
     explicit TurnFixture(const std::vector<Hold>& holds = {}, const std::vector<Crack>& cracks = {}, int32_t shiftY = 0)
         : ClimbFixture(holds, cracks, shiftY)
@@ -85,7 +86,13 @@ struct TurnFixture : ClimbFixture {
         world.routeSource = &source;
         world.stamina = 150;
         world.prevContactsValid = 1;
-        move = {stance, stance};
+        turn.move = {stance, stance};
+    }
+    // Ends the fixture's turn as if its frames had summed this strain.
+    TurnResult finish(int32_t strainSum)
+    {
+        turn.strainSum = strainSum;
+        return finishTurn(world, turn);
     }
 };
 
@@ -126,11 +133,11 @@ TEST_P(StaminaTest, ChargeAndExhaustion)
 {
     TurnFixture f(kFootRises);
     f.world.stamina = GetParam().staminaBefore;
-    const TurnResult r = finishTurn(f.world, f.move, GetParam().strainSum);
+    const TurnResult r = f.finish(GetParam().strainSum);
     EXPECT_EQ(r.strainSum, GetParam().strainSum);
     EXPECT_EQ(f.world.fallCount, GetParam().forcedFall ? 1 : 0);
     EXPECT_EQ(f.world.stamina, GetParam().staminaAfter);
-    EXPECT_EQ(f.world.prevContacts, f.move.to);
+    EXPECT_EQ(f.world.prevContacts, f.turn.move.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaminaTest,
@@ -154,7 +161,7 @@ TEST_P(DecisionTest, ClipsOnlyWithBothHandsOnAndNotTwiceRunning)
     f.world.limbs.leftHand = GetParam().leftHand;
     f.world.clippedLastTurn = GetParam().clippedLastTurn;
     f.world.clipHand = 1;
-    const TurnResult r = finishTurn(f.world, f.move, 100);
+    const TurnResult r = f.finish(100);
     EXPECT_EQ(r.decision, GetParam().decision);
     EXPECT_EQ(f.world.clippedLastTurn, GetParam().decision == Decision::Clip ? 1 : 0);
     EXPECT_EQ(f.world.clipHand, GetParam().decision == Decision::Clip ? 2 : 0);
@@ -174,7 +181,7 @@ TEST(FinishTurn, TheSecondsAnimatedReachRemovesTheAnchor)
     f.world.cleanIndex = 1;
     f.world.cleanPending = 1;
     f.world.clippedLastTurn = 1;
-    finishTurn(f.world, f.move, 100);
+    f.finish(100);
     EXPECT_EQ(f.world.cleanIndex, 2);
     EXPECT_EQ(f.world.cleanPending, 0);
 }
@@ -184,7 +191,7 @@ TEST(FinishTurn, OneFootAboveTheTopEdgeDoesNotEndTheLead)
     TurnFixture f(shifted(kFootRises, -445), {}, -445);
     ASSERT_LT(f.stance.leftFoot.y, 0);
     ASSERT_GE(f.stance.rightFoot.y, 0);
-    EXPECT_EQ(finishTurn(f.world, f.move, 100).outcome, Outcome::Climb);
+    EXPECT_EQ(f.finish(100).outcome, Outcome::Climb);
     EXPECT_EQ(f.world.seconding, 0);
 }
 
@@ -195,7 +202,7 @@ TEST(FinishTurn, TheLeaderToppingOutStartsTheSecond)
     f.world.belayerAssignment = {-1, -1, -600, -640};
     f.world.fallCount = 3;
     f.world.cleanPending = 1;
-    const TurnResult r = finishTurn(f.world, f.move, 100);
+    const TurnResult r = f.finish(100);
     EXPECT_EQ(r.outcome, Outcome::Second);
     EXPECT_TRUE(r.feetAbove);
     EXPECT_EQ(f.world.seconding, 1);
@@ -225,7 +232,7 @@ TEST_P(TopAnchorTest, AFreeLeftHandTakesTheRightHandsHoldOrItsOwnPoint)
         f.world.holds[1] = {900, 900, 1001, 0};
     f.world.limbs.leftHand = GetParam().leftHand;
     f.world.limbs.rightHand = GetParam().rightHand;
-    ASSERT_EQ(finishTurn(f.world, f.move, 100).outcome, Outcome::Second);
+    ASSERT_EQ(f.finish(100).outcome, Outcome::Second);
     EXPECT_EQ(f.world.anchors[1].x, GetParam().anchor.x);
     EXPECT_EQ(f.world.anchors[1].y, GetParam().anchor.y);
 }
@@ -251,7 +258,7 @@ TEST_P(EndOfClimbTest, ANewWallAfterTheSecondOrTooManyFalls)
     f.world.seconding = c.seconding;
     f.world.fallCount = c.fallCount;
     f.world.routeNumber = 4;
-    const TurnResult r = finishTurn(f.world, f.move, 100);
+    const TurnResult r = f.finish(100);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(f.world.fallCount, c.outcome == Outcome::Climb ? c.fallCount : 0);
     if (c.outcome == Outcome::Restart) {
@@ -283,10 +290,10 @@ struct RouteRun : RouteFixture {
 TEST(RunTurn, TheFirstTurnStandsStillAndStillCostsStamina)
 {
     RouteRun run(1024, 768, 11);
-    TurnMove move;
+    Turn turn;
     TurnResult result;
-    ASSERT_TRUE(runTurn(run.world, move, result));
-    EXPECT_EQ(move.from, move.to);
+    ASSERT_TRUE(runTurn(run.world, turn, result));
+    EXPECT_EQ(turn.move.from, turn.move.to);
     EXPECT_GE(result.strainSum, 100);
     EXPECT_LE(run.world.stamina, 199);
     EXPECT_EQ(run.world.prevContactsValid, 1);
@@ -295,10 +302,48 @@ TEST(RunTurn, TheFirstTurnStandsStillAndStillCostsStamina)
 TEST(RunTurn, NoRouteDoesNothing)
 {
     World world;
-    TurnMove move;
+    Turn turn;
     TurnResult result;
-    EXPECT_FALSE(runTurn(world, move, result));
+    EXPECT_FALSE(runTurn(world, turn, result));
     EXPECT_EQ(world.stamina, 0);
+}
+
+// A turn is worked out whole as it starts: on a route just made the belayer is placed first, and the frames step
+// from the move's start to its end, each with the climber's pose there and its strain, summing to what finishTurn
+// charges.
+TEST(StartTurn, PlacesTheBelayerAndWorksOutEveryFrame)
+{
+    RouteFixture fixture(1024, 768, 11);
+    World& world = fixture.world;
+    ASSERT_EQ(startRoute(world), 1);
+    const RopeAnchor routeBelay = world.anchors[0];
+    Turn turn;
+    ASSERT_TRUE(startTurn(world, turn));
+    EXPECT_EQ((Point{world.anchors[0].x, world.anchors[0].y}), world.belayerPose.waist);
+    EXPECT_LT(world.anchors[0].y, routeBelay.y) << "the belay point rises from the ground to the waist";
+
+    int32_t moves = 0;
+    for (int32_t k = 0; k < 30; ++k) {
+        TurnResult result;
+        ASSERT_TRUE(runTurn(world, turn, result));
+        if (turn.move.from == turn.move.to)
+            continue;
+        ++moves;
+        int32_t strainSum = 0;
+        for (int32_t frame = 1; frame <= kFramesPerTurn; ++frame) {
+            const TurnFrame& f = turn.frames[frame - 1];
+            ASSERT_EQ(f.contacts, frameContacts(turn.move, frame)) << frame;
+            Pose pose;
+            solvePose(world, f.contacts, pose, PoseMode::Climber);
+            ASSERT_EQ(f.pose, pose) << frame;
+            ASSERT_EQ(f.strain, frameStrain(f.contacts)) << frame;
+            strainSum += f.strain;
+        }
+        EXPECT_EQ(turn.frames.back().contacts, turn.move.to);
+        EXPECT_EQ(turn.strainSum, strainSum);
+        EXPECT_EQ(result.strainSum, strainSum);
+    }
+    EXPECT_GT(moves, 10);
 }
 
 // Every turn leaves the world within its invariants; run under the sanitizers this is the soak.
@@ -337,11 +382,11 @@ class SoakTest : public testing::TestWithParam<SoakCase> {};
 TEST_P(SoakTest, ManyTurnsStayWithinTheInvariants)
 {
     RouteRun run(GetParam().width, GetParam().height, 5);
-    TurnMove move;
+    Turn worked;
     TurnResult result;
     int32_t clips = 0, seconds = 0;
     for (int32_t turn = 0; turn < GetParam().turns; ++turn) {
-        ASSERT_TRUE(runTurn(run.world, move, result));
+        ASSERT_TRUE(runTurn(run.world, worked, result));
         clips += result.decision == Decision::Clip;
         seconds += result.outcome == Outcome::Second;
         if (result.outcome == Outcome::Restart)
@@ -362,12 +407,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SoakTest,
 TEST(RunTurn, SameSeedSameClimb)
 {
     RouteRun a(800, 600, 31), b(800, 600, 31);
-    TurnMove moveA, moveB;
+    Turn turnA, turnB;
     TurnResult resultA, resultB;
     for (int32_t turn = 0; turn < 500; ++turn) {
-        runTurn(a.world, moveA, resultA);
-        runTurn(b.world, moveB, resultB);
-        ASSERT_EQ(moveA.to, moveB.to);
+        runTurn(a.world, turnA, resultA);
+        runTurn(b.world, turnB, resultB);
+        ASSERT_EQ(turnA.move.to, turnB.move.to);
         ASSERT_EQ(a.world.limbs, b.world.limbs);
         ASSERT_EQ(a.world.stamina, b.world.stamina);
     }
@@ -395,10 +440,10 @@ TEST_P(TallWallTest, TheLeaderClimbs)
     RouteRun run(800, GetParam(), 9);
     const int32_t start = highestHand(run.world);
     int32_t highest = start;
-    TurnMove move;
+    Turn worked;
     TurnResult result;
     for (int32_t turn = 0; turn < 150; ++turn) {
-        ASSERT_TRUE(runTurn(run.world, move, result));
+        ASSERT_TRUE(runTurn(run.world, worked, result));
         if (run.world.routeNumber != 1)
             break;
         highest = std::min(highest, highestHand(run.world));

@@ -145,12 +145,12 @@ std::unique_ptr<FrameDrawing> makeFrameWriter(const std::string& folder, int32_t
         return nullptr;
     }
     auto drawing = std::make_unique<FrameDrawing>();
-    drawing->paintFull = [writer](World& world) {
+    drawing->paintFull = [writer](const World& world) {
         paintFull(world, writer->screen, writer->art);
         writer->write();
     };
-    drawing->animateTurn = [writer](World& world, TurnMove& move, TurnResult& result) {
-        return animateTurn(world, writer->art, writer->screen, move, result, [&] { writer->write(); });
+    drawing->drawTurn = [writer](const World& world, const Turn& turn) {
+        drawTurn(world, turn, writer->art, writer->screen, [&] { writer->write(); });
     };
     drawing->failure = [writer] { return writer->failure; };
     return drawing;
