@@ -3,7 +3,7 @@
 #include "platform/win32/gdisurface.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/resource.h"
-#include "platform/win32/walls.h"
+#include "platform/win32/wallplan.h"
 #include "runner/inputrule.h"
 #include "runner/message.h"
 #include "runner/session.h"

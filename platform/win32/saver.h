@@ -1,6 +1,6 @@
 // The running saver on Windows: the framework's share (the saver window, closing on input, the message loop)
 // and the program's window procedure over the walls: one session over a preview's window, one per monitor full
-// screen (platform/win32/walls.h).
+// screen (platform/win32/wallplan.h).
 #pragma once
 
 #include <windows.h>

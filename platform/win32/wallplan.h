@@ -1,4 +1,4 @@
-// The walls of the full-screen saver, one on each monitor, all inside its one window: each wall has a slot
+// The plan of the full-screen saver's walls, one on each monitor, all inside its one window: each wall has a slot
 // that names its timers, and a change of the monitors is planned so that the walls still wanted keep their
 // slots and go on undisturbed.
 #pragma once

@@ -1,4 +1,4 @@
-#include "platform/win32/walls.h"
+#include "platform/win32/wallplan.h"
 
 #include <algorithm>
 
