@@ -1,4 +1,6 @@
-// The pictures the scene and the gauges are drawn with; any of them may be missing.
+// The pictures the scene and the gauges are drawn with; any of them may be missing. Each platform loads them from
+// its own resources through loadArt, which it implements once (platform/linux/art.cpp from the Qt resources,
+// platform/win32/art.cpp from the module's bitmap resources).
 #pragma once
 
 #include "render/surface.h"
@@ -20,7 +22,10 @@ struct Art {
     PictureRef logo;
 };
 
-// The program's own pictures, from the platform's resources; each one the build lacks is left out.
+// Called before the first picture is drawn: by each saver session's host as it is made (platform/linux/saver.cpp
+// for each Saver, platform/win32/saverwindow.cpp once for all the walls of a run), and by a headless run that
+// writes frames. The program's own pictures, from the platform's resources; each one the build lacks is left out.
+// A picture may be read only when it is first drawn.
 Art loadArt();
 
 // The picture of that number, or nullptr when there is none.

@@ -27,15 +27,10 @@ TEST(SolveQuadratic, RootsAndTheNegativeDiscriminant)
     EXPECT_TRUE(std::isnan(none.minusRoot));
 }
 
-struct TurnCase {
+struct TurnCase : NamedRow {
     Point pivot, from, to;
     int32_t expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const TurnCase& c)
-{
-    return out << c.pivot << " " << c.from << " " << c.to;
-}
 
 class CounterClockwiseTest : public testing::TestWithParam<TurnCase> {};
 
@@ -46,12 +41,13 @@ TEST_P(CounterClockwiseTest, SideOfTheRay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CounterClockwiseTest,
-                         testing::Values(TurnCase{{0, 0}, {0, -10}, {-10, -10}, 1},
-                                         TurnCase{{0, 0}, {0, -10}, {10, -10}, 0},
-                                         TurnCase{{0, 0}, {0, -10}, {0, -20}, 1}, // same direction
-                                         TurnCase{{0, 0}, {0, -10}, {0, 0}, 0}, // to at the pivot
-                                         TurnCase{{5, 5}, {15, 5}, {15, -5}, 1},
-                                         TurnCase{{5, 5}, {15, 5}, {15, 15}, 0}));
+                         testing::Values(TurnCase{{"upTurningLeft"}, {0, 0}, {0, -10}, {-10, -10}, 1},
+                                         TurnCase{{"upTurningRight"}, {0, 0}, {0, -10}, {10, -10}, 0},
+                                         TurnCase{{"sameDirection"}, {0, 0}, {0, -10}, {0, -20}, 1},
+                                         TurnCase{{"toAtThePivot"}, {0, 0}, {0, -10}, {0, 0}, 0},
+                                         TurnCase{{"rightTurningUpFromAnotherPivot"}, {5, 5}, {15, 5}, {15, -5}, 1},
+                                         TurnCase{{"rightTurningDownFromAnotherPivot"}, {5, 5}, {15, 5}, {15, 15}, 0}),
+                         rowName);
 
 // The side test's defining computation: the counter-clockwise turn from the angle of pivot->from to that of
 // pivot->to, by the program's decimal full and half turns. The side test may decide quicker, never otherwise.
@@ -162,16 +158,11 @@ TEST(CounterClockwise, AgreesWithTheAnglesOnLongAndNearlyParallelDirections)
     EXPECT_GT(tally.count, 1500000);
 }
 
-struct LineCase {
+struct LineCase : NamedRow {
     Point through, direction, centre;
     int32_t radius;
     PointPair expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const LineCase& c)
-{
-    return out << "through " << c.through << " along " << c.direction << " r " << c.radius;
-}
 
 class LineCircleTest : public testing::TestWithParam<LineCase> {};
 
@@ -186,17 +177,19 @@ TEST_P(LineCircleTest, MeetingPoints)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineCircleTest,
-    testing::Values(LineCase{{10, 0}, {1, 1}, {0, 0}, 20, {{18, 8}, {-7, -17}}},
-                    LineCase{{10, 5}, {0, 7}, {0, 0}, 20, {{10, 17}, {10, -17}}},
-                    LineCase{{30, 5}, {0, 7}, {0, 0}, 20, {{30, 0}, {30, 0}}}, // vertical miss
-                    LineCase{{100, 0}, {1, 1}, {0, 0}, 20, {{0, 0}, {0, 0}}}, // slanted miss
-                    LineCase{{0, 0}, {1, 2}, {0, 0}, 7, {{3, 6}, {-2, -5}}}, // 0.5 added before truncation
-                    LineCase{{10, 5}, {0, 0}, {0, 0}, 20, {{10, 17}, {10, -17}}}, // no direction: vertical
-                    LineCase{{3, 40}, {5, 0}, {0, 0}, 20, {{0, 40}, {0, 40}}}, // horizontal miss
-                    LineCase{{103, 52}, {-4, 0}, {100, 50}, 5, {{105, 52}, {95, 52}}},
-                    LineCase{{110, 100}, {1, 1}, {100, 100}, 20, {{118, 108}, {93, 83}}})); // centre added
+    testing::Values(
+        LineCase{{"slantedThroughTheCircle"}, {10, 0}, {1, 1}, {0, 0}, 20, {{18, 8}, {-7, -17}}},
+        LineCase{{"verticalThroughTheCircle"}, {10, 5}, {0, 7}, {0, 0}, 20, {{10, 17}, {10, -17}}},
+        LineCase{{"verticalMiss"}, {30, 5}, {0, 7}, {0, 0}, 20, {{30, 0}, {30, 0}}},
+        LineCase{{"slantedMiss"}, {100, 0}, {1, 1}, {0, 0}, 20, {{0, 0}, {0, 0}}},
+        LineCase{{"halfAddedBeforeTruncation"}, {0, 0}, {1, 2}, {0, 0}, 7, {{3, 6}, {-2, -5}}},
+        LineCase{{"noDirectionIsVertical"}, {10, 5}, {0, 0}, {0, 0}, 20, {{10, 17}, {10, -17}}},
+        LineCase{{"horizontalMiss"}, {3, 40}, {5, 0}, {0, 0}, 20, {{0, 40}, {0, 40}}},
+        LineCase{{"horizontalThroughAnotherCentre"}, {103, 52}, {-4, 0}, {100, 50}, 5, {{105, 52}, {95, 52}}},
+        LineCase{{"slantedThroughAnotherCentre"}, {110, 100}, {1, 1}, {100, 100}, 20, {{118, 108}, {93, 83}}}),
+    rowName);
 
-struct JointCase {
+struct JointCase : NamedRow {
     Point a;
     int32_t radiusA;
     Point b;
@@ -204,11 +197,6 @@ struct JointCase {
     int32_t reached;
     PointPair expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const JointCase& c)
-{
-    return out << c.a << " r " << c.radiusA << ", " << c.b << " r " << c.radiusB;
-}
 
 class CirclesTest : public testing::TestWithParam<JointCase> {};
 
@@ -221,12 +209,15 @@ TEST_P(CirclesTest, JointCandidates)
     EXPECT_EQ(joint.second, c.expected.second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CirclesTest,
-                         testing::Values(JointCase{{0, 0}, 30, {40, 20}, 25, 1, {{30, -3}, {14, 26}}},
-                                         JointCase{{0, 0}, 30, {100, 0}, 25, 0, {{52, 1}, {52, 1}}},
-                                         JointCase{{0, 0}, 30, {0, 40}, 25, 1, {{21, 22}, {-19, 23}}},
-                                         JointCase{{0, 0}, 30, {0, 0}, 25, 1, {{28, 10}, {10, 28}}},
-                                         JointCase{{200, 100}, 30, {240, 120}, 25, 1, {{230, 97}, {214, 126}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CirclesTest,
+    testing::Values(JointCase{{"overlapping"}, {0, 0}, 30, {40, 20}, 25, 1, {{30, -3}, {14, 26}}},
+                    JointCase{{"tooFarApart"}, {0, 0}, 30, {100, 0}, 25, 0, {{52, 1}, {52, 1}}},
+                    JointCase{{"overlappingOneAboveTheOther"}, {0, 0}, 30, {0, 40}, 25, 1, {{21, 22}, {-19, 23}}},
+                    JointCase{{"sameCentre"}, {0, 0}, 30, {0, 0}, 25, 1, {{28, 10}, {10, 28}}},
+                    JointCase{
+                        {"overlappingAwayFromTheOrigin"}, {200, 100}, 30, {240, 120}, 25, 1, {{230, 97}, {214, 126}}}),
+    rowName);
 
 // A world at size 5 with a 768-pixel ground line and four holds.
 struct BodyFixture {
@@ -239,16 +230,11 @@ struct BodyFixture {
     }
 };
 
-struct ContactCase {
+struct ContactCase : NamedRow {
     LimbAssignment given;
     ContactSet contacts;
     LimbAssignment after;
 };
-
-std::ostream& operator<<(std::ostream& out, const ContactCase& c)
-{
-    return out << c.given;
-}
 
 class ResolveContactsTest : public testing::TestWithParam<ContactCase> {};
 
@@ -262,15 +248,32 @@ TEST_P(ResolveContactsTest, PointsAndReordering)
     EXPECT_EQ(assignment, GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ResolveContactsTest,
-    testing::Values(
-        ContactCase{{-1, -1, -480, -520}, {{460, 628}, {540, 628}, {480, 768}, {520, 768}}, {-1, -1, -480, -520}},
-        ContactCase{{-1, -1, -520, -480}, {{500, 628}, {500, 628}, {480, 768}, {520, 768}}, {-1, -1, -480, -520}},
-        ContactCase{{1, 0, -480, -520}, {{300, 400}, {700, 380}, {480, 768}, {520, 768}}, {0, 1, -480, -520}},
-        ContactCase{{0, -1, 3, 2}, {{300, 400}, {440, 460}, {420, 600}, {560, 610}}, {0, -1, 2, 3}},
-        ContactCase{{-1, -1, -1, 12}, {{-19, 628}, {32, 628}, {1, 768}, {12, 768}}, {-1, -1, -1, 12}},
-        ContactCase{{6, -1, 2, -700}, {{123, 456}, {720, 628}, {420, 600}, {700, 768}}, {6, -1, 2, -700}}));
+INSTANTIATE_TEST_SUITE_P(Table, ResolveContactsTest,
+                         testing::Values(ContactCase{{"freeHandsFeetOnTheGround"},
+                                                     {-1, -1, -480, -520},
+                                                     {{460, 628}, {540, 628}, {480, 768}, {520, 768}},
+                                                     {-1, -1, -480, -520}},
+                                         ContactCase{{"crossedFeetOnTheGroundExchanged"},
+                                                     {-1, -1, -520, -480},
+                                                     {{500, 628}, {500, 628}, {480, 768}, {520, 768}},
+                                                     {-1, -1, -480, -520}},
+                                         ContactCase{{"crossedHandsExchanged"},
+                                                     {1, 0, -480, -520},
+                                                     {{300, 400}, {700, 380}, {480, 768}, {520, 768}},
+                                                     {0, 1, -480, -520}},
+                                         ContactCase{{"crossedFeetOnHoldsExchanged"},
+                                                     {0, -1, 3, 2},
+                                                     {{300, 400}, {440, 460}, {420, 600}, {560, 610}},
+                                                     {0, -1, 2, 3}},
+                                         ContactCase{{"valuesNamingNoRecordStandOnTheGround"},
+                                                     {-1, -1, -1, 12},
+                                                     {{-19, 628}, {32, 628}, {1, 768}, {12, 768}},
+                                                     {-1, -1, -1, 12}},
+                                         ContactCase{{"handOnARecordPastTheHolds"},
+                                                     {6, -1, 2, -700},
+                                                     {{123, 456}, {720, 628}, {420, 600}, {700, 768}},
+                                                     {6, -1, 2, -700}}),
+                         rowName);
 
 struct PoseCase : NamedRow {
     ContactSet contacts;

@@ -17,15 +17,10 @@ Pose handsAt(Point left, Point right, Point waist = {420, 560})
     return p;
 }
 
-struct TargetCase {
+struct TargetCase : NamedRow {
     Point hold;
     bool taken;
 };
-
-std::ostream& operator<<(std::ostream& out, const TargetCase& c)
-{
-    return out << "target " << c.hold;
-}
 
 class DynoTargetTest : public testing::TestWithParam<TargetCase> {};
 
@@ -50,14 +45,15 @@ TEST_P(DynoTargetTest, BoundsAreStrictAboveAndInclusiveSideways)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DynoTargetTest,
-                         testing::Values(TargetCase{{420, 330}, false}, // exactly the dyno reach above
-                                         TargetCase{{420, 331}, true}, // a pixel inside it
-                                         TargetCase{{420, 500}, false}, // level with the higher hand
-                                         TargetCase{{420, 499}, true}, // a pixel above it
-                                         TargetCase{{400, 450}, true}, // at the left hand's x
-                                         TargetCase{{440, 450}, true}, // at the right hand's x
-                                         TargetCase{{399, 450}, false}, // left of the hands
-                                         TargetCase{{441, 450}, false})); // right of them
+                         testing::Values(TargetCase{{"exactlyTheDynoReachAbove"}, {420, 330}, false},
+                                         TargetCase{{"aPixelInsideTheReach"}, {420, 331}, true},
+                                         TargetCase{{"levelWithTheHigherHand"}, {420, 500}, false},
+                                         TargetCase{{"aPixelAboveTheHigherHand"}, {420, 499}, true},
+                                         TargetCase{{"atTheLeftHandsX"}, {400, 450}, true},
+                                         TargetCase{{"atTheRightHandsX"}, {440, 450}, true},
+                                         TargetCase{{"leftOfTheHands"}, {399, 450}, false},
+                                         TargetCase{{"rightOfTheHands"}, {441, 450}, false}),
+                         rowName);
 
 struct ChoiceCase : NamedRow {
     std::vector<Hold> holds; // from index 4
@@ -127,15 +123,10 @@ TEST(DynoOrFall, FallOntoTheRopeHangsBelowTheLastAnchor)
     EXPECT_EQ(f.world.fallCount, 2);
 }
 
-struct CatchCase {
+struct CatchCase : NamedRow {
     int32_t cleanIndex;
     int32_t catchingX;
 };
-
-std::ostream& operator<<(std::ostream& out, const CatchCase& c)
-{
-    return out << "cleanIndex " << c.cleanIndex;
-}
 
 class SecondCatchTest : public testing::TestWithParam<CatchCase> {};
 
@@ -153,7 +144,10 @@ TEST_P(SecondCatchTest, TheSecondIsCaughtByTheLowestAnchorInPlace)
 
 // With every anchor cleaned the last one in use still catches.
 INSTANTIATE_TEST_SUITE_P(Table, SecondCatchTest,
-                         testing::Values(CatchCase{1, 100}, CatchCase{2, 200}, CatchCase{3, 300}, CatchCase{4, 300}));
+                         testing::Values(CatchCase{{"cleanIndexOne"}, 1, 100}, CatchCase{{"cleanIndexTwo"}, 2, 200},
+                                         CatchCase{{"cleanIndexThree"}, 3, 300},
+                                         CatchCase{{"everyAnchorCleaned"}, 4, 300}),
+                         rowName);
 
 TEST(DynoOrFall, FeetThatWouldDangleBelowTheGroundLandAtTheAnchorsX)
 {
@@ -165,16 +159,11 @@ TEST(DynoOrFall, FeetThatWouldDangleBelowTheGroundLandAtTheAnchorsX)
     EXPECT_EQ(f.world.holds[f.slot(0)], (Hold{400, 700, 0, 0}));
 }
 
-struct GroundCase {
+struct GroundCase : NamedRow {
     LimbAssignment feet;
     std::vector<Hold> holds;
     int32_t landing;
 };
-
-std::ostream& operator<<(std::ostream& out, const GroundCase& c)
-{
-    return out << "feet " << c.feet.leftFoot << ", " << c.feet.rightFoot;
-}
 
 class GroundFallTest : public testing::TestWithParam<GroundCase> {};
 
@@ -191,12 +180,15 @@ TEST_P(GroundFallTest, BothFeetLandAtTheirMidpoint)
     EXPECT_EQ(f.world.holds[f.slot(0)], (Hold{-m, 768, 0, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GroundFallTest,
-    testing::Values(GroundCase{{0, 0, 2, 3}, {}, -510}, // from two holds
-                    GroundCase{{0, 0, -300, 4}, {{101, 500, 1004, 0}}, -200}, // -401 / 2 truncates toward zero
-                    GroundCase{{0, 0, 4, 4}, {{0, 500, 1004, 0}}, -1}, // x 0 would name hold 0
-                    GroundCase{{0, 0, -1, -1}, {}, -1}));
+INSTANTIATE_TEST_SUITE_P(Table, GroundFallTest,
+                         testing::Values(GroundCase{{"fromTwoHolds"}, {0, 0, 2, 3}, {}, -510},
+                                         GroundCase{{"midpointTruncatedTowardZero"},
+                                                    {0, 0, -300, 4},
+                                                    {{101, 500, 1004, 0}},
+                                                    -200}, // -401 / 2 truncates toward zero
+                                         GroundCase{{"xZeroWouldNameHoldZero"}, {0, 0, 4, 4}, {{0, 500, 1004, 0}}, -1},
+                                         GroundCase{{"bothOnTheGroundAtOne"}, {0, 0, -1, -1}, {}, -1}),
+                         rowName);
 
 TEST(MulDiv, RoundsToTheNearestInteger)
 {

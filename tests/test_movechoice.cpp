@@ -79,15 +79,10 @@ TEST(ChooseMove, AHandMoveChalksTheHoldItLetsGoOf)
     EXPECT_EQ(f.world.gainHistory[0], -4);
 }
 
-struct StallCase {
+struct StallCase : NamedRow {
     int32_t olderGain;
     bool falls;
 };
-
-std::ostream& operator<<(std::ostream& out, const StallCase& c)
-{
-    return out << "older gain " << c.olderGain;
-}
 
 class StallRuleTest : public testing::TestWithParam<StallCase> {};
 
@@ -113,7 +108,9 @@ TEST_P(StallRuleTest, FiveGainsSummingToOneOrLessForceADynoOrFall)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StallRuleTest, testing::Values(StallCase{-9, true}, StallCase{-8, false}));
+INSTANTIATE_TEST_SUITE_P(Table, StallRuleTest,
+                         testing::Values(StallCase{{"summingToOne"}, -9, true}, StallCase{{"summingToTwo"}, -8, false}),
+                         rowName);
 
 TEST(ChooseMove, NoEligibleLimbMeansTwoDynoOrFallCalls)
 {

@@ -92,15 +92,10 @@ TEST(Random, FollowsTheLinearCongruentialRule)
     }
 }
 
-struct ReferenceCase {
+struct ReferenceCase : NamedRow {
     int32_t width, height;
     int64_t seed;
 };
-
-std::ostream& operator<<(std::ostream& out, const ReferenceCase& c)
-{
-    return out << c.width << "x" << c.height << " seed " << c.seed;
-}
 
 class ReferenceWallTest : public testing::TestWithParam<ReferenceCase> {};
 
@@ -113,10 +108,12 @@ TEST_P(ReferenceWallTest, MatchesTheRulesDrawForDraw)
     expectReferenceWall(f.world, static_cast<uint32_t>(f.world.routeSeed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReferenceWallTest,
-                         testing::Values(ReferenceCase{1024, 768, 4242}, ReferenceCase{1920, 1080, 1},
-                                         ReferenceCase{152, 112, 777}, ReferenceCase{640, 480, 32766},
-                                         ReferenceCase{800, 600, 40000}, ReferenceCase{3840, 2160, 99}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReferenceWallTest,
+    testing::Values(ReferenceCase{{"standardScreen"}, 1024, 768, 4242}, ReferenceCase{{"fullHd"}, 1920, 1080, 1},
+                    ReferenceCase{{"previewPane"}, 152, 112, 777}, ReferenceCase{{"topSeed"}, 640, 480, 32766},
+                    ReferenceCase{{"seedPastTheTop"}, 800, 600, 40000}, ReferenceCase{{"ultraHd"}, 3840, 2160, 99}),
+    rowName);
 
 TEST(StartRoute, StandardScreenHasTheDocumentedCounts)
 {
@@ -184,14 +181,9 @@ TEST(StartRoute, ExactMultipleLeavesUnvisitedEntriesAsPlaceholders)
     EXPECT_NE(f.world.holds[walked - 2], (Hold{-100, -100, 1000, 0}));
 }
 
-struct SizeCase {
+struct SizeCase : NamedRow {
     int32_t width, height;
 };
-
-std::ostream& operator<<(std::ostream& out, const SizeCase& c)
-{
-    return out << c.width << "x" << c.height;
-}
 
 class ClientSizeTest : public testing::TestWithParam<SizeCase> {};
 
@@ -215,9 +207,13 @@ TEST_P(ClientSizeTest, EveryRectangleGivesAValidRoute)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClientSizeTest,
-                         testing::Values(SizeCase{1, 1}, SizeCase{2, 300}, SizeCase{300, 1}, SizeCase{152, 112},
-                                         SizeCase{1024, 768}, SizeCase{16384, 16384}, SizeCase{16384, 1},
-                                         SizeCase{1, 16384}));
+                         testing::Values(SizeCase{{"onePixel"}, 1, 1}, SizeCase{{"twoPixelsWide"}, 2, 300},
+                                         SizeCase{{"onePixelHigh"}, 300, 1}, SizeCase{{"previewPane"}, 152, 112},
+                                         SizeCase{{"standardScreen"}, 1024, 768},
+                                         SizeCase{{"largestSquare"}, 16384, 16384},
+                                         SizeCase{{"widestOnePixelHigh"}, 16384, 1},
+                                         SizeCase{{"onePixelWideTallest"}, 1, 16384}),
+                         rowName);
 
 // Fails the allocation numbered failAt (0 the hold table, 1 the crack table).
 int allocationsLeft = 0;

@@ -1,38 +1,21 @@
 #include "platform/linux/dialog.h"
 
+#include "platform/linux/dialogunits.h"
 #include "platform/linux/settingsstore.h"
 
-#include "resources/art.h"
-#include "resources/catalogue.h"
-
-#include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QSettings>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#ifndef VELLOMAR_CONTACT
-#error "VELLOMAR_CONTACT must name the contact address"
-#endif
 #ifndef VELLOMAR_ABOUT_VERSION
 #error "VELLOMAR_ABOUT_VERSION must give the version shown in the about box (major.minor)"
 #endif
@@ -61,20 +44,6 @@ constexpr int kDifficultySliderId = 1011;
 constexpr int kOkId = 1;
 constexpr int kCancelId = 2;
 constexpr int kContactId = 1007;
-
-// Layout units: a quarter of the average character width across and an eighth of the line height down, so that
-// the dialog keeps its proportions at any font size.
-int unitsAcross(const QFontMetrics& metrics, int units)
-{
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const int averageWidth = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    return units * averageWidth / 4;
-}
-
-int unitsDown(const QFontMetrics& metrics, int units)
-{
-    return units * metrics.height() / 8;
-}
 
 QString idName(int id)
 {
@@ -124,176 +93,12 @@ void spaceColourColumns(QGridLayout* grid, QLabel* const (&labels)[9], const QFo
     }
 }
 
-// A small climber on a rock face, for a build without the saver's art.
-QIcon drawnIcon()
-{
-    QPixmap picture(64, 64);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(150, 132, 112));
-    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
-    painter.setBrush(QColor(96, 80, 64));
-    for (const QPointF hold : {QPointF(16, 14), QPointF(46, 10), QPointF(12, 48), QPointF(50, 52)})
-        painter.drawEllipse(hold, 4, 3);
-    QPen rope(QColor(220, 30, 30), 2.5);
-    painter.setPen(rope);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath([] {
-        QPainterPath path(QPointF(32, 40));
-        path.cubicTo(QPointF(40, 50), QPointF(24, 56), QPointF(30, 62));
-        return path;
-    }());
-    QPen limb(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(limb);
-    painter.drawPolyline(QPolygonF({QPointF(16, 14), QPointF(22, 24), QPointF(29, 26)}));
-    painter.drawPolyline(QPolygonF({QPointF(46, 10), QPointF(42, 22), QPointF(35, 26)}));
-    painter.drawPolyline(QPolygonF({QPointF(12, 48), QPointF(20, 42), QPointF(28, 40)}));
-    painter.drawPolyline(QPolygonF({QPointF(50, 52), QPointF(44, 44), QPointF(36, 40)}));
-    painter.setPen(QPen(QColor(230, 200, 0), 5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(32, 27), QPointF(32, 39));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(QPointF(32, 19), 4.5, 5);
-    painter.end();
-    return QIcon(picture);
-}
-
-// The saver's icon from the program's art, or the drawn one when the art is not built in.
-QIcon saverIcon()
-{
-    QIcon icon;
-    const art::Series& small = art::series(art::Kind::Icon);
-    for (const QString& path : {art::resourcePath(small.first), art::largeIconPath()}) {
-        if (!path.isEmpty())
-            icon.addFile(path);
-    }
-    return icon.isNull() ? drawnIcon() : icon;
-}
-
 QString shownPath(const std::string& path)
 {
     return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
-// Qt's colour dialog writes the custom colours into the user's Qt settings when it is destroyed, and every
-// Qt program reloads them from there. Ours live for one process only, so the dialog is destroyed while the
-// per-user settings path points into /dev/null, where no folder can be created and nothing is written.
-void destroyWithoutSavingCustomColours(QColorDialog* chooser)
-{
-    const QString userPath =
-        QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
-            .absolutePath();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
-    delete chooser;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userPath);
-}
-
 } // namespace
-
-QColor colourFromColorref(uint32_t colorref)
-{
-    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
-}
-
-uint32_t colorrefFromColour(const QColor& colour)
-{
-    const QColor rgb = colour.toRgb();
-    return uint32_t(rgb.red()) | uint32_t(rgb.green()) << 8 | uint32_t(rgb.blue()) << 16;
-}
-
-QString contactAddress()
-{
-    return QStringLiteral(VELLOMAR_CONTACT);
-}
-
-QUrl contactLink()
-{
-    QUrl link;
-    link.setScheme(QStringLiteral("mailto"));
-    link.setPath(contactAddress());
-    return link;
-}
-
-ColourChoice chooseColourWithQt(QWidget* parent, uint32_t initial, uint32_t (&customColours)[16])
-{
-    for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, colourFromColorref(customColours[i]));
-    auto* chooser = new QColorDialog(colourFromColorref(initial), parent);
-    chooser->setOption(QColorDialog::DontUseNativeDialog);
-    ColourChoice choice;
-    choice.confirmed = chooser->exec() == QDialog::Accepted;
-    if (choice.confirmed)
-        choice.colour = colorrefFromColour(chooser->selectedColor());
-    for (int i = 0; i < 16; ++i)
-        customColours[i] = colorrefFromColour(QColorDialog::customColor(i));
-    destroyWithoutSavingCustomColours(chooser);
-    return choice;
-}
-
-void openUrlOnDesktop(const QUrl& url)
-{
-    QDesktopServices::openUrl(url);
-}
-
-ColourSwatch::ColourSwatch(QWidget* parent) : QAbstractButton(parent)
-{
-    setText(QStringLiteral("000000"));
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-uint32_t ColourSwatch::colour() const
-{
-    bool ok = false;
-    const uint value = text().toUInt(&ok, 10);
-    return ok ? uint32_t(value) : 0;
-}
-
-void ColourSwatch::setColour(uint32_t colorref)
-{
-    setText(QString::number(colorref));
-    setAccessibleDescription(colourFromColorref(colorref).name());
-}
-
-QSize ColourSwatch::sizeHint() const
-{
-    return {unitsAcross(fontMetrics(), 19), unitsDown(fontMetrics(), 14)};
-}
-
-QSize ColourSwatch::minimumSizeHint() const
-{
-    return sizeHint();
-}
-
-void ColourSwatch::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRect box = rect();
-    const QColor fill = colourFromColorref(colour());
-    painter.fillRect(box, Qt::black);
-    painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
-    if (!hasFocus())
-        return;
-    // Every other pixel of the frame 3 pixels inside the edge, in black or white, whichever stands out.
-    const QRect frame = box.adjusted(3, 3, -3, -3);
-    if (frame.isEmpty())
-        return;
-    const QColor dot = qGray(fill.rgb()) >= 128 ? Qt::black : Qt::white;
-    auto plot = [&](int x, int y) {
-        if ((x + y) % 2 == 0)
-            painter.fillRect(x, y, 1, 1, dot);
-    };
-    for (int x = frame.left(); x <= frame.right(); ++x) {
-        plot(x, frame.top());
-        plot(x, frame.bottom());
-    }
-    for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
-        plot(frame.left(), y);
-        plot(frame.right(), y);
-    }
-}
 
 ScreenSaverConfigureDialog::ScreenSaverConfigureDialog(const std::string& settingsFile, uint32_t (&customColours)[16],
                                                        QWidget* parent)

@@ -1,52 +1,22 @@
-// The walls of the full-screen saver, one on each monitor, all inside its one window: each wall has a slot
-// that names its timers, and a change of the monitors is planned so that the walls still wanted keep their
-// slots and go on undisturbed.
+// The walls of the full-screen saver, one on each monitor, kept in step with the monitors: a monitor plugged in
+// gets a wall of its own, an unplugged one's wall ends, and the others go on undisturbed in their slots
+// (platform/win32/wallplan.h). The saver window's procedure (platform/win32/saverwindow.cpp) calls these.
 #pragma once
 
-#include "runner/monitors.h"
 #include "runner/session.h"
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <windows.h>
 
-// Each slot's timers are 1 + 8 × slot onwards, so that the first wall's turn timer is timer 1, the framework's
-// timer as the saver has always used it. The monitor timers come after the last slot's.
-inline constexpr int32_t kWallSlots = 256;
-inline constexpr uintptr_t kTimersPerSlot = 8;
-inline constexpr uintptr_t kMonitorCheckTimer = kTimersPerSlot * kWallSlots + 1;
-inline constexpr uintptr_t kMonitorSettleTimer = kMonitorCheckTimer + 1;
+// A change of the monitors is laid out once they have kept still this long, not on each step of it.
+inline constexpr UINT kMonitorSettleMilliseconds = kSettleMilliseconds;
 
-uintptr_t wallTimerId(int32_t slot, SessionTimer which);
+// WM_CREATE: the first walls with their turn timers: one over a preview's window, one on each monitor full
+// screen.
+LRESULT createWalls(HWND window);
 
-// Which wall's timer an identifier is; nothing for any other identifier.
-struct WallTimer {
-    int32_t slot = 0;
-    SessionTimer which = SessionTimer::Turn;
-};
-std::optional<WallTimer> wallTimerOf(uintptr_t id);
+// The monitor timer: a change of the monitors is laid out once they have kept still a moment.
+void checkMonitors();
 
-// A running wall as the plan sees it.
-struct PlacedWall {
-    int32_t slot = 0;
-    Rect area;
-};
-
-// What to do with the running walls to show the wanted ones.
-struct WallPlan {
-    // As LayoutChange's: one monitor before and after that changed its size or place.
-    std::optional<Rect> resized;
-    // The slots of the walls no monitor shows any longer.
-    std::vector<int32_t> ending;
-    // The walls to start: each with its rectangle, its number in the layout and the free slot it takes.
-    struct Start {
-        Rect area;
-        int32_t number = 0;
-        int32_t slot = 0;
-    };
-    std::vector<Start> starting;
-};
-
-// Plans the change from the running walls to the wanted ones (laid out by layoutWalls). New walls take the lowest
-// slots free once the ending walls have left theirs; a wall for which no slot is left is not started.
-WallPlan planWalls(const std::vector<PlacedWall>& running, const std::vector<Rect>& wanted);
+// The monitors have changed and kept still: the window covers the virtual screen again and the walls follow
+// the monitors.
+void followMonitors();

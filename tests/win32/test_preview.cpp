@@ -2,7 +2,7 @@
 // window is this test's own, so that the pixels can be read back (Wine shows nothing one process draws into
 // another's window).
 #include "platform/win32/gdisurface.h"
-#include "platform/win32/saver.h"
+#include "platform/win32/saverwindow.h"
 
 #include <gtest/gtest.h>
 

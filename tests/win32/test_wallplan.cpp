@@ -1,6 +1,6 @@
 // The full-screen saver's walls in its one window: the timers each wall's slot names, and how a change of the
 // monitors keeps the walls that stay in their slots.
-#include "platform/win32/walls.h"
+#include "platform/win32/wallplan.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>
