@@ -487,6 +487,16 @@ TEST(DrawGauges, CopiesTheFramesColumnsToTheirPlaces)
 }
 
 // A real route on a small screen, turns animated frame by frame.
+// A gauge strip whose every pixel differs, so that a gauge frame shown from the wrong place is seen.
+std::shared_ptr<const Picture> gradientGaugeStrip()
+{
+    QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t x = 0; x < 165; ++x)
+        for (int32_t y = 0; y < 45; ++y)
+            strip.setPixel(x, y, qRgb(x, y, 7));
+    return qtPicture(strip);
+}
+
 struct AnimatedRoute : RouteFixture {
     Art art = flatArt(true, true);
     QtSurface screen;
@@ -577,11 +587,7 @@ TEST(AnimateTurn, EachFrameIsTheWholePictureWithEveryChangeNamed)
 {
     for (const double ratio : {1.0, 2.0, 1.5}) {
         AnimatedRoute route(640, 480, 5);
-        QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
-        for (int32_t x = 0; x < 165; ++x)
-            for (int32_t y = 0; y < 45; ++y)
-                strip.setPixel(x, y, qRgb(x, y, 7));
-        route.art.gaugeStrip = qtPicture(strip);
+        route.art.gaugeStrip = gradientGaugeStrip();
         QtSurface screen(route.world.client, ratio), before(route.world.client, ratio),
             expected(route.world.client, ratio);
         paintFull(route.world, screen, route.art);
@@ -700,11 +706,7 @@ TEST(AnimateTurn, DrawingLeavesTheWorldAsItWas)
 TEST(AnimateTurn, FramesShowThePosesAndStrainsOfTheTurnGiven)
 {
     AnimatedRoute route(640, 480, 5);
-    QImage strip(165, 45, QImage::Format_ARGB32_Premultiplied);
-    for (int32_t x = 0; x < 165; ++x)
-        for (int32_t y = 0; y < 45; ++y)
-            strip.setPixel(x, y, qRgb(x, y, 7));
-    route.art.gaugeStrip = qtPicture(strip);
+    route.art.gaugeStrip = gradientGaugeStrip();
     QtSurface before(route.world.client), expected(route.world.client);
     int32_t movingTurns = 0;
     for (int32_t turn = 0; turn < 12; ++turn) {
