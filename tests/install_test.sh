@@ -11,6 +11,7 @@ source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 # What an install puts under its prefix, files and links, sorted.
 expected="bin/vellomar
 libexec/xscreensaver/vellomar
+share/applications/screensavers/vellomar.desktop
 share/applications/vellomar.desktop
 share/doc/vellomar/changelog.gz
 share/doc/vellomar/copyright
