@@ -661,14 +661,13 @@ TEST(AnimateTurn, DirtyRectanglesOffTheScreenAreHarmless)
 // The object representation of a world and of its tables, scratch slots included.
 std::vector<unsigned char> worldBytes(const World& world)
 {
-    std::vector<unsigned char> bytes(sizeof(World));
+    const size_t holdBytes = sizeof(Hold) * size_t(world.holdCount + kScratchSlots);
+    const size_t crackBytes = sizeof(Crack) * size_t(std::max(world.crackCount, 1));
+    // Sized once and copied into: GCC 12 at -O3 misreads a vector growing by insert as an overrun.
+    std::vector<unsigned char> bytes(sizeof(World) + holdBytes + crackBytes);
     std::memcpy(bytes.data(), static_cast<const void*>(&world), sizeof(World));
-    const auto append = [&bytes](const void* table, size_t size) {
-        const auto* first = static_cast<const unsigned char*>(table);
-        bytes.insert(bytes.end(), first, first + size);
-    };
-    append(world.holds.get(), sizeof(Hold) * size_t(world.holdCount + kScratchSlots));
-    append(world.cracks.get(), sizeof(Crack) * size_t(std::max(world.crackCount, 1)));
+    std::memcpy(bytes.data() + sizeof(World), static_cast<const void*>(world.holds.get()), holdBytes);
+    std::memcpy(bytes.data() + sizeof(World) + holdBytes, static_cast<const void*>(world.cracks.get()), crackBytes);
     return bytes;
 }
 
