@@ -37,6 +37,7 @@ bool InputRule::movedAway(int32_t x, int32_t y) const
 void InputRule::monitorsChanging()
 {
     monitorsChanging_ = true;
+    activated_ = false;
 }
 
 void InputRule::monitorsLaidOut()

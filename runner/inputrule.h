@@ -28,7 +28,8 @@ public:
     // for it), so that a front end can first look whether the monitors are changing under it.
     bool movedAway(int32_t x, int32_t y) const;
     // Called by a front end when the monitors begin to change, and once the change is laid out: in between no
-    // place of the pointer counts as a move; after it, the place it rests is seen anew.
+    // place of the pointer counts as a move; after it, the place it rests is seen anew. A change may end the
+    // window that had the activation and pass it to another: losing it counts again once the saver has it anew.
     void monitorsChanging();
     void monitorsLaidOut();
 

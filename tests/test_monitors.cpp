@@ -170,10 +170,23 @@ TEST(InputRule, PointerMovedByAChangeOfMonitorsIsNotInput)
     EXPECT_TRUE(rule.movedAway(1270, 500));
     EXPECT_TRUE(rule.endsTheSaver(pointerAt(1270, 500)));
 
-    // Keys, buttons and the activation count while the monitors change.
+    // Keys and buttons count while the monitors change.
     rule.monitorsChanging();
     EXPECT_TRUE(rule.endsTheSaver({InputKind::Key}));
     EXPECT_TRUE(rule.endsTheSaver({InputKind::Button}));
+}
+
+// A monitor that goes ends the window that had the activation; the window system may tell of the loss only after
+// the change is laid out, before the window given the keyboard has it. Once that one has it, a loss counts again.
+TEST(InputRule, ActivationPassedBetweenTheSaversWindowsIsNoLoss)
+{
+    InputRule rule;
+    ASSERT_FALSE(rule.endsTheSaver({InputKind::Activated}));
+    rule.monitorsChanging();
+    rule.monitorsLaidOut();
+    EXPECT_FALSE(rule.endsTheSaver({InputKind::Deactivated}));
+    EXPECT_FALSE(rule.endsTheSaver({InputKind::Activated}));
+    EXPECT_TRUE(rule.endsTheSaver({InputKind::Deactivated}));
 }
 
 } // namespace
