@@ -6,7 +6,7 @@
 //       Ctrl+C and Ctrl+Break, processor time
 //   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
 //       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc; full screen, a wall on each
-//       monitor in one window over the virtual screen, following monitors plugged and unplugged
+//       monitor in a window of its own, following monitors plugged and unplugged
 //   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
 //   [x] the route source (runner/settingsstore.h) over the registry (platform/win32/settingsstore.h)

@@ -1,7 +1,6 @@
-// The saver session hosted on Win32, one for each wall, all in the one saver window (platform/win32/saverwindow.h):
-// Win32 timers of the wall's own slot (platform/win32/wallplan.h), a GDI screen shown with BitBlt at the wall's
-// place, a full repaint of its part through the background erase. And what the window, its walls and their hosts
-// share while the saver runs.
+// The saver session hosted on Win32, one for each wall, each wall in a window of its own (platform/win32/
+// saverwindow.h): Win32 timers of that window, a GDI screen shown with BitBlt, a full repaint through the
+// background erase. And what the windows, their walls and their hosts share while the saver runs.
 #pragma once
 
 #include "platform/win32/settingsstore.h"
@@ -18,22 +17,23 @@
 
 struct SaverState;
 
-// One wall's session, hosted in a part of the saver window: Win32 timers of its own slot, a GDI screen shown
-// with BitBlt at the wall's place, a full repaint of its part through the background erase.
+// One wall's session, hosted in the wall's own window: Win32 timers of that window, named by the wall's slot, a
+// GDI screen shown with BitBlt, a full repaint through the background erase.
 class WallHost final : public SessionHost {
 public:
     WallHost(SaverState& saver, Rect wallArea, int32_t wallSlot, int32_t number, const Art& art);
 
-    // Where the wall is, in the coordinates its monitors are given in.
+    // Where the wall's window is: a monitor's rectangle (virtual-screen coordinates), or a preview's host's
+    // client area.
     Rect area;
     const int32_t slot;
+    // The wall's window, from its WM_CREATE until it is destroyed.
+    HWND window = nullptr;
     StoreRouteSource routeSource;
     Session session;
 
-    // The wall's part of the window, in client coordinates.
-    Rect clientArea() const;
-    // Copies part of the screen (screen pixels) to a device context of the window. Every screen of the session
-    // is one that makeScreen made: a GdiSurface.
+    // Copies part of the screen (screen pixels, the window's client coordinates) to a device context of the
+    // window. Every screen of the session is one that makeScreen made: a GdiSurface.
     void showOn(HDC dc, const Rect& r) const;
 
 private:
@@ -47,12 +47,12 @@ private:
     SaverState& saver_;
 };
 
-// The saver window and its walls: one over the whole of a preview's window, one on each monitor full screen.
+// The saver's walls, each in its window: one filling a preview's host window, one on each monitor full screen.
 struct SaverState {
     SaverWindowKind kind = SaverWindowKind::FullScreen;
-    HWND window = nullptr;
-    // Where the window's client area starts, in the walls' coordinates (the virtual screen's, full screen).
-    Point origin;
+    HINSTANCE instance = nullptr;
+    // The preview's host window; none full screen.
+    HWND host = nullptr;
     Art art;
     std::vector<std::unique_ptr<WallHost>> walls;
     // The monitors last looked at, and the refusals last said, so that a change is noticed and said once.
@@ -60,13 +60,14 @@ struct SaverState {
     RefusalsSaid refusals;
     InputRule rule;
     int status = 0;
-    // Whether the reason the saver could not start has been said.
+    // Whether the reason the saver could not start, or ended, has been said.
     bool saidWhy = false;
 
-    WallHost* wallInSlot(int32_t slot) const
+    // The running wall shown in the window; null for any other window, and for a wall that is ending.
+    WallHost* wallOf(HWND window) const
     {
         for (const auto& wall : walls)
-            if (wall->slot == slot)
+            if (wall->window == window)
                 return wall.get();
         return nullptr;
     }

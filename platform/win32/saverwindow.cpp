@@ -26,51 +26,52 @@ struct Framework {
 };
 Framework framework;
 
-// WM_ERASEBKGND: each wall's whole scene with its climber, painted into its screen buffer and shown, and black
-// where no wall is.
-LRESULT paintEverything(HDC dc)
+const wchar_t* const kWindowClass = L"WindowsScreenSaverClass";
+
+// WM_CREATE: the wall the window is made for takes it, and its session starts there.
+LRESULT createWall(HWND window, const CREATESTRUCTW& creation)
 {
+    WallHost& wall = *static_cast<WallHost*>(creation.lpCreateParams);
+    wall.window = window;
+    if (wall.session.create(wall.area.right - wall.area.left, wall.area.bottom - wall.area.top, 1.0))
+        return 0;
+    // The window goes without having been the wall's: its end is not the saver's.
+    wall.window = nullptr;
+    return -1;
+}
+
+// WM_ERASEBKGND: the wall's whole scene with its climber, painted into its screen buffer and shown; black while
+// it has none.
+LRESULT paintWall(HWND window, HDC dc)
+{
+    WallHost* wall = running->wallOf(window);
+    if (wall && wall->session.paintFull()) {
+        wall->showOn(dc, wall->session.shownClient());
+        return 1;
+    }
     RECT box = {};
     GetClipBox(dc, &box);
-    const Rect update = {box.left, box.top, box.right, box.bottom};
-    const int saved = SaveDC(dc);
-    for (const auto& wall : running->walls) {
-        const Rect part = wall->clientArea();
-        if (isEmptyRect(intersectRects(part, update)) || !wall->session.paintFull())
-            continue;
-        wall->showOn(dc, wall->session.shownClient());
-        ExcludeClipRect(dc, part.left, part.top, part.right, part.bottom);
-    }
     FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RestoreDC(dc, saved);
     return 1;
 }
 
-// WM_TIMER: the walls' timers by their identifiers, and the monitors'.
-void timerTick(UINT_PTR timer)
+// WM_TIMER: the window's wall's timers by their identifiers.
+void timerTick(HWND window, UINT_PTR timer)
 {
-    if (timer == kMonitorCheckTimer)
-        return checkMonitors();
-    if (timer == kMonitorSettleTimer)
-        return followMonitors();
-    const std::optional<WallTimer> wallTimer = wallTimerOf(timer);
-    if (!wallTimer) {
-        // A timer message with any other identifier starts the first wall's turn all the same.
-        if (WallHost* first = running->wallInSlot(0))
-            first->session.timerFired(SessionTimer::Turn);
-        return;
-    }
-    // A wall that has ended may leave one timer message behind.
-    WallHost* wall = running->wallInSlot(wallTimer->slot);
+    WallHost* wall = running->wallOf(window);
     if (!wall)
         return;
-    if (wallTimer->which == SessionTimer::Settle)
-        KillTimer(running->window, timer);
-    wall->session.timerFired(wallTimer->which);
+    // A timer message with any other identifier starts the wall's turn all the same.
+    const std::optional<WallTimer> wallTimer = wallTimerOf(timer);
+    const SessionTimer which = wallTimer ? wallTimer->which : SessionTimer::Turn;
+    if (which == SessionTimer::Settle)
+        KillTimer(window, timer);
+    wall->session.timerFired(which);
 }
 
-// Input as the saver's one rule sees it, the pointer in screen coordinates; a message that is not input is none.
-bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
+// Input as the saver's one rule sees it, the pointer in screen coordinates (it moves from one monitor's window to
+// another's); a message that is not input is none.
+bool endsTheSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
@@ -84,9 +85,13 @@ bool endsTheSaver(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         return running->rule.endsTheSaver({InputKind::Wheel});
-    case WM_MOUSEMOVE:
-        return running->rule.endsTheSaver({InputKind::PointerAt, running->origin.x + static_cast<short>(LOWORD(lParam)),
-                                           running->origin.y + static_cast<short>(HIWORD(lParam))});
+    case WM_MOUSEMOVE: {
+        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(window, &at);
+        if (running->kind == SaverWindowKind::FullScreen && running->rule.movedAway(at.x, at.y))
+            lookForUntoldChange();
+        return running->rule.endsTheSaver({InputKind::PointerAt, at.x, at.y});
+    }
     case WM_ACTIVATEAPP:
         return running->rule.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
     default:
@@ -106,8 +111,6 @@ LRESULT CALLBACK frameworkProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             ValidateRect(window, nullptr);
         return 0;
     }
-    if (message == WM_DESTROY)
-        PostQuitMessage(0);
     return ScreenSaverProc(window, message, wParam, lParam);
 }
 
@@ -129,7 +132,7 @@ void runMessages(HWND host)
         const DWORD woken = MsgWaitForMultipleObjects(waitCount, &hostProcess, FALSE,
                                                       host ? kHostCheckMilliseconds : INFINITE, QS_ALLINPUT);
         if ((waitCount && woken == WAIT_OBJECT_0) || (host && !IsWindow(host)))
-            break;
+            break; // the host is gone: so is the preview, as if its window had been closed
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -141,11 +144,8 @@ void runMessages(HWND host)
             DispatchMessageW(&message);
         }
     }
-    // The host is gone: so is the preview, as if its window had been closed.
     if (hostProcess)
         CloseHandle(hostProcess);
-    for (const auto& wall : running->walls)
-        wall->session.destroy();
 }
 
 } // namespace
@@ -154,23 +154,23 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_CREATE:
-        return createWalls(window);
+        return createWall(window, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY:
-        KillTimer(window, kMonitorCheckTimer);
-        KillTimer(window, kMonitorSettleTimer);
-        for (const auto& wall : running->walls)
+        // A running wall's window closed (on input, by the system, with a preview's host) ends the saver; the
+        // walls take a wall out of the running ones before its monitor's going closes its window.
+        if (WallHost* wall = running->wallOf(window)) {
             wall->session.destroy();
-        return 0;
-    case WM_DISPLAYCHANGE:
-        if (running->kind == SaverWindowKind::FullScreen) {
-            running->rule.monitorsChanging();
-            SetTimer(window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
+            PostQuitMessage(0);
         }
         return 0;
+    case WM_DISPLAYCHANGE:
+        if (running->kind == SaverWindowKind::FullScreen)
+            monitorsChanging();
+        return 0;
     case WM_ERASEBKGND:
-        return paintEverything(reinterpret_cast<HDC>(wParam));
+        return paintWall(window, reinterpret_cast<HDC>(wParam));
     case WM_TIMER:
-        timerTick(wParam);
+        timerTick(window, wParam);
         return 0;
     default:
         return DefScreenSaverProc(window, message, wParam, lParam);
@@ -180,7 +180,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!fChildPreview) {
-        if (endsTheSaver(message, wParam, lParam)) {
+        if (endsTheSaver(window, message, wParam, lParam)) {
             framework.closing = true;
             PostMessageW(window, WM_CLOSE, 0, 0);
             return 0;
@@ -202,12 +202,24 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+bool openWallWindow(WallHost& wall)
+{
+    const Rect& r = wall.area;
+    if (running->kind == SaverWindowKind::Preview)
+        return CreateWindowExW(0, kWindowClass, L"Preview", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, running->host, nullptr, running->instance, &wall);
+    return CreateWindowExW(WS_EX_TOPMOST, kWindowClass, L"Vellomar", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                           r.right - r.left, r.bottom - r.top, nullptr, nullptr, running->instance, &wall);
+}
+
 int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
 {
     hMainInstance = instance;
     fChildPreview = kind == SaverWindowKind::Preview;
     SaverState state;
     state.kind = kind;
+    state.instance = instance;
+    state.host = parent;
     state.art = loadArt();
     running = &state;
 
@@ -217,33 +229,23 @@ int runSaverWindow(HINSTANCE instance, SaverWindowKind kind, HWND parent)
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_VELLOMAR));
     windowClass.hbrBackground = nullptr;
-    windowClass.lpszClassName = L"WindowsScreenSaverClass";
+    windowClass.lpszClassName = kWindowClass;
     RegisterClassW(&windowClass);
 
-    HWND window = nullptr;
-    if (kind == SaverWindowKind::Preview) {
-        RECT area = {};
-        GetClientRect(parent, &area);
-        window = CreateWindowExW(0, windowClass.lpszClassName, L"Preview", WS_CHILD | WS_VISIBLE, 0, 0, area.right,
-                                 area.bottom, parent, nullptr, instance, nullptr);
-    } else {
-        window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"Vellomar", WS_POPUP | WS_VISIBLE,
-                                 GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
-                                 nullptr, instance, nullptr);
-    }
-    if (!window) {
+    if (!startWalls()) {
+        endWalls();
+        running = nullptr;
         if (!state.saidWhy)
             reportError("the saver window or its first wall could not be made");
-        running = nullptr;
         return 1;
     }
-    hMainWindow = window;
+    hMainWindow = state.walls.front()->window;
     if (kind == SaverWindowKind::FullScreen)
-        SetForegroundWindow(window);
+        SetForegroundWindow(hMainWindow);
     runMessages(kind == SaverWindowKind::Preview ? parent : nullptr);
+    endWalls();
     running = nullptr;
-    if (state.status != 0)
+    if (state.status != 0 && !state.saidWhy)
         reportError("the saver window or its first wall could not be made");
     return state.status;
 }

@@ -1,6 +1,6 @@
-// The plan of the full-screen saver's walls, one on each monitor, all inside its one window: each wall has a slot
-// that names its timers, and a change of the monitors is planned so that the walls still wanted keep their
-// slots and go on undisturbed.
+// The plan of the full-screen saver's walls, one on each monitor, each in a window of its own: each wall has a
+// slot that names its window's timers, and a change of the monitors is planned so that the walls still wanted
+// keep their slots and go on undisturbed.
 #pragma once
 
 #include "runner/monitors.h"
@@ -11,11 +11,9 @@
 #include <vector>
 
 // Each slot's timers are 1 + 8 × slot onwards, so that the first wall's turn timer is timer 1, the framework's
-// timer as the saver has always used it. The monitor timers come after the last slot's.
+// timer as the saver has always used it.
 inline constexpr int32_t kWallSlots = 256;
 inline constexpr uintptr_t kTimersPerSlot = 8;
-inline constexpr uintptr_t kMonitorCheckTimer = kTimersPerSlot * kWallSlots + 1;
-inline constexpr uintptr_t kMonitorSettleTimer = kMonitorCheckTimer + 1;
 
 uintptr_t wallTimerId(int32_t slot, SessionTimer which);
 

@@ -15,6 +15,10 @@ namespace {
 // monitors change, though it lists the new ones.
 constexpr UINT kMonitorCheckMilliseconds = 500;
 
+// The monitors' timers are the thread's, not a window's: the windows come and go with the monitors.
+UINT_PTR monitorCheckTimer = 0;
+UINT_PTR monitorSettleTimer = 0;
+
 BOOL CALLBACK addMonitor(HMONITOR, HDC, LPRECT area, LPARAM list)
 {
     reinterpret_cast<std::vector<Rect>*>(list)->push_back({area->left, area->top, area->right, area->bottom});
@@ -29,57 +33,81 @@ std::vector<Rect> monitorsNow()
     return monitors;
 }
 
-Rect virtualScreen()
+// The saver ends with the status once the message being handled is done.
+void endSaver(int status)
 {
-    const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    running->status = status;
+    PostQuitMessage(0);
 }
 
-void invalidate(const Rect& client)
-{
-    const RECT part = windowsRect(client);
-    InvalidateRect(running->window, &part, TRUE);
-}
-
-// False when the wall's first route could not be made: its session has said why and ends the saver.
+// False when the wall's window or its first route could not be made (its session has said why).
 bool startWall(const WallPlan::Start& start)
 {
-    auto wall = std::make_unique<WallHost>(*running, start.area, start.slot, start.number, running->art);
-    WallHost& made = *wall;
-    running->walls.push_back(std::move(wall));
-    return made.session.create(start.area.right - start.area.left, start.area.bottom - start.area.top, 1.0);
-}
-
-// The wall's timers stop and its part of the window turns black.
-void endWall(int32_t slot)
-{
     auto& walls = running->walls;
-    const auto found =
-        std::find_if(walls.begin(), walls.end(), [slot](const auto& wall) { return wall->slot == slot; });
-    (*found)->session.destroy();
-    invalidate((*found)->clientArea());
-    walls.erase(found);
+    walls.push_back(std::make_unique<WallHost>(*running, start.area, start.slot, start.number, running->art));
+    if (openWallWindow(*walls.back()))
+        return true;
+    walls.pop_back();
+    return false;
 }
 
-// Moves from the running walls to the wanted ones: those still wanted go on, one monitor's wall is resized.
+// The wall leaves the running walls before its window goes, so that the window's end does not end the saver.
+void endWall(std::vector<std::unique_ptr<WallHost>>::iterator found)
+{
+    std::unique_ptr<WallHost> wall = std::move(*found);
+    running->walls.erase(found);
+    wall->session.destroy();
+    DestroyWindow(wall->window);
+}
+
+// Moves from the running walls to the wanted ones: those still wanted go on, one monitor's wall is resized and
+// its window moved.
 bool placeWalls(const std::vector<Rect>& wanted)
 {
+    auto& walls = running->walls;
     std::vector<PlacedWall> placed;
-    for (const auto& wall : running->walls)
+    for (const auto& wall : walls)
         placed.push_back({wall->slot, wall->area});
     const WallPlan plan = planWalls(placed, wanted);
     if (plan.resized) {
-        WallHost& wall = *running->walls.front();
-        invalidate(wall.clientArea());
+        WallHost& wall = *walls.front();
         wall.area = *plan.resized;
-        wall.session.resize(wall.area.right - wall.area.left, wall.area.bottom - wall.area.top, 1.0);
+        const Rect& r = wall.area;
+        SetWindowPos(wall.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        wall.session.resize(r.right - r.left, r.bottom - r.top, 1.0);
     }
     for (const int32_t slot : plan.ending)
-        endWall(slot);
+        endWall(std::find_if(walls.begin(), walls.end(), [slot](const auto& wall) { return wall->slot == slot; }));
     for (const WallPlan::Start& start : plan.starting)
         if (!startWall(start))
             return false;
     return true;
+}
+
+// The monitors have changed and kept still: the walls follow them. A wall that cannot start ends the saver, and
+// so does the last monitor going.
+void CALLBACK followMonitors(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, monitorSettleTimer);
+    monitorSettleTimer = 0;
+    running->monitorsSeen = monitorsNow();
+    const MonitorLayout layout = layoutWalls(running->monitorsSeen);
+    running->refusals.sayNew(layout.refusals);
+    if (!placeWalls(layout.walls))
+        return endSaver(1);
+    if (running->walls.empty()) {
+        reportError("no monitor can be drawn on");
+        running->saidWhy = true;
+        return endSaver(1);
+    }
+    running->rule.monitorsLaidOut();
+}
+
+// The monitor timer: a change of the monitors is laid out once they have kept still a moment.
+void CALLBACK checkMonitors(HWND, UINT, UINT_PTR, DWORD)
+{
+    lookForUntoldChange();
 }
 
 // The first walls full screen, one on each monitor; with none, one line says why.
@@ -98,49 +126,39 @@ bool startOnMonitors()
     running->refusals.sayNew(layout.refusals);
     if (!placeWalls(layout.walls))
         return false;
-    SetTimer(running->window, kMonitorCheckTimer, kMonitorCheckMilliseconds, nullptr);
+    monitorCheckTimer = SetTimer(nullptr, 0, kMonitorCheckMilliseconds, checkMonitors);
     return true;
 }
 
 } // namespace
 
-LRESULT createWalls(HWND window)
+bool startWalls()
 {
-    running->window = window;
-    RECT placed = {};
-    GetWindowRect(window, &placed);
+    if (running->kind == SaverWindowKind::FullScreen)
+        return startOnMonitors();
     RECT client = {};
-    GetClientRect(window, &client);
-    if (running->kind == SaverWindowKind::Preview)
-        return placeWalls({{0, 0, client.right, client.bottom}}) ? 0 : -1;
-    running->origin = {placed.left, placed.top};
-    return startOnMonitors() ? 0 : -1;
+    GetClientRect(running->host, &client);
+    return placeWalls({{0, 0, client.right, client.bottom}});
 }
 
-void checkMonitors()
+void endWalls()
 {
-    if (monitorsNow() == running->monitorsSeen)
-        return;
+    KillTimer(nullptr, monitorCheckTimer);
+    KillTimer(nullptr, monitorSettleTimer);
+    monitorCheckTimer = monitorSettleTimer = 0;
+    while (!running->walls.empty())
+        endWall(running->walls.end() - 1);
+}
+
+void lookForUntoldChange()
+{
+    if (monitorsNow() != running->monitorsSeen)
+        monitorsChanging();
+}
+
+void monitorsChanging()
+{
     // The system may move the pointer off a monitor that went, until the change is laid out.
     running->rule.monitorsChanging();
-    SetTimer(running->window, kMonitorSettleTimer, kMonitorSettleMilliseconds, nullptr);
-}
-
-void followMonitors()
-{
-    KillTimer(running->window, kMonitorSettleTimer);
-    const Rect screen = virtualScreen();
-    RECT placed = {};
-    GetWindowRect(running->window, &placed);
-    if (Rect{placed.left, placed.top, placed.right, placed.bottom} != screen) {
-        running->origin = {screen.left, screen.top};
-        SetWindowPos(running->window, nullptr, screen.left, screen.top, screen.right - screen.left,
-                     screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    running->monitorsSeen = monitorsNow();
-    const MonitorLayout layout = layoutWalls(running->monitorsSeen);
-    running->refusals.sayNew(layout.refusals);
-    // A wall whose first route cannot be made has ended the saver.
-    placeWalls(layout.walls);
-    running->rule.monitorsLaidOut();
+    monitorSettleTimer = SetTimer(nullptr, monitorSettleTimer, kMonitorSettleMilliseconds, followMonitors);
 }

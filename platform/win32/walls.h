@@ -1,6 +1,7 @@
-// The walls of the full-screen saver, one on each monitor, kept in step with the monitors: a monitor plugged in
-// gets a wall of its own, an unplugged one's wall ends, and the others go on undisturbed in their slots
-// (platform/win32/wallplan.h). The saver window's procedure (platform/win32/saverwindow.cpp) calls these.
+// The saver's walls, each in a window of its own: one filling a preview's host window, and full screen one on each
+// monitor, kept in step with the monitors: a monitor plugged in gets a wall and a window of its own, an unplugged
+// one's wall ends and its window goes, and the others go on undisturbed in their slots (platform/win32/
+// wallplan.h). runSaverWindow and the windows' procedure (platform/win32/saverwindow.cpp) call these.
 #pragma once
 
 #include "runner/session.h"
@@ -10,13 +11,17 @@
 // A change of the monitors is laid out once they have kept still this long, not on each step of it.
 inline constexpr UINT kMonitorSettleMilliseconds = kSettleMilliseconds;
 
-// WM_CREATE: the first walls with their turn timers: one over a preview's window, one on each monitor full
-// screen.
-LRESULT createWalls(HWND window);
+// Called once the saver starts: the first walls, each with its window shown and its turn timer started. False
+// when none could be made: where no monitor can be drawn on, one line has said why.
+bool startWalls();
 
-// The monitor timer: a change of the monitors is laid out once they have kept still a moment.
-void checkMonitors();
+// Called when the saver closes: every wall ends and its window goes.
+void endWalls();
 
-// The monitors have changed and kept still: the window covers the virtual screen again and the walls follow
-// the monitors.
-void followMonitors();
+// WM_DISPLAYCHANGE: the monitors are changing; they are followed once they have kept still a moment.
+void monitorsChanging();
+
+// Called before a move of the pointer counts as input, full screen: the system may have changed the monitors,
+// and moved the pointer off one that went, before the saver was told. When they are no longer those last laid
+// out, the change is taken as told.
+void lookForUntoldChange();

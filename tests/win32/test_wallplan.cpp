@@ -1,4 +1,4 @@
-// The full-screen saver's walls in its one window: the timers each wall's slot names, and how a change of the
+// The full-screen saver's walls, each in its window: the timers each wall's slot names, and how a change of the
 // monitors keeps the walls that stay in their slots.
 #include "platform/win32/wallplan.h"
 #include "printers.h"
@@ -42,7 +42,7 @@ TEST(WallTimerTest, TheFirstWallKeepsTheTimersOfASingleScreen)
 TEST(WallTimerTest, OtherIdentifiersAreNoWallsTimers)
 {
     for (const uintptr_t id : {uintptr_t(0), uintptr_t(5), uintptr_t(8), kTimersPerSlot * kWallSlots + 1,
-                               kMonitorCheckTimer, kMonitorSettleTimer, ~uintptr_t(0)})
+                               kTimersPerSlot * kWallSlots + 2, ~uintptr_t(0)})
         EXPECT_FALSE(wallTimerOf(id)) << id;
 }
 

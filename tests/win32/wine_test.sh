@@ -7,8 +7,8 @@
 # dialog and the registry).
 # installer: the setup program, installed silently with and without making Vellomar the current saver, over an
 # earlier version, interactively with the keyboard, and uninstalled.
-# monitors: the full-screen saver on a real X server's monitors of different sizes, unplugged and plugged back;
-# skips with status 77 where Xorg cannot run.
+# monitors: the full-screen saver on a real X server's monitors of different sizes, a window on each, unplugged
+# and plugged back; skips with status 77 where Xorg cannot run.
 set -u
 group=$1
 build=$2
@@ -718,8 +718,23 @@ monitors)
     saver=$!
     started+=("$saver")
   }
-  saver_width() {
-    xwininfo -root -tree 2>/dev/null | grep -m1 '"Vellomar": ("vellomar.scr"' | sed -n 's/.*) *\([0-9]*\)x[0-9]*+.*/\1/p'
+  # The saver's windows on the X server, each as its id and WxH+X+Y (absolute), in the order of their places.
+  saver_windows() {
+    xwininfo -root -tree 2>/dev/null | grep '"Vellomar": ("vellomar.scr"' |
+      sed -n 's/^ *\(0x[0-9a-f]*\) .*) *\([0-9]*x[0-9]*\)[-+][-0-9]*[-+][-0-9]* *\([-+][-0-9]*[-+][-0-9]*\)$/\1 \2\3/p' |
+      sort -k 2
+  }
+  # The saver's windows are exactly these, one over each of these monitors and no other.
+  windows_are() {
+    local expected=""
+    [ $# -gt 0 ] && expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$(saver_windows | awk '{print $2}' | tr '\n' ' ')" = "$expected" ]
+  }
+  expect_windows() {
+    local label=$1
+    shift
+    wait_until 30000 windows_are "$@" ||
+      fail "$label: the saver's windows are $(saver_windows | awk '{print $2}' | tr '\n' ' '), not one on each of $*"
   }
   # One screenshot, looked at monitor by monitor: rock, with a figure's yellow torso in the bottom third.
   expect_walls() {
@@ -751,31 +766,42 @@ monitors)
     differing=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
     echo $((differing * 1000 / ($(width_of "$3") * $(height_of "$3"))))
   }
-  # A key ends the saver on every monitor (no window manager: the window is given the focus by hand).
+  # A key in the window on the monitor (WxH+X+Y) ends the saver on every monitor (no window manager: the window is
+  # given the focus by hand).
   expect_key_ends() {
-    xdotool windowfocus "$(xwininfo -root -tree | grep -m1 '"Vellomar": ("vellomar.scr"' | awk '{print $1}')"
+    local window
+    window=$(saver_windows | awk -v m="$2" '$2 == m {print $1}')
+    [ -n "$window" ] || { fail "$1: no window on $2 to press a key in"; return; }
+    xdotool windowfocus "$window"
     sleep 1
     xdotool key space
     wait_until 15000 gone "$saver" || fail "$1: a key did not end the saver"
     status_of "$saver" || fail "$1: the saver ended with status $? on a key"
   }
 
-  # Two monitors of different sizes side by side: a wall on each, each with its climber at its own bottom, and
-  # black below the shorter one. The saver is left running on the last pair.
+  # Two monitors of different sizes side by side: a window and a wall on each, each with its climber at its own
+  # bottom, and nothing drawn below the shorter one. The saver is left running on the last pair.
   pairs=("1280x800+0+0 1024x600+1280+0|1024x200+1280+600" "1920x1080+0+0 1280x1024+1920+0|1280x56+1920+1024")
   for pair in "${pairs[@]}"; do
     IFS='|' read -r monitors strip <<<"$pair"
     read -r -a monitor_list <<<"$monitors"
     lay_out "${monitor_list[@]}"
-    # The pointer stays on the first monitor, where no change of the monitors moves it.
-    xdotool mousemove 100 100
+    # The pointer rests by the first monitor's right edge, to cross to the second one's window.
+    right_edge=$(width_of "${monitor_list[0]}")
+    xdotool mousemove $((right_edge - 2)) 100
     start_saver
-    wait_until 30000 eval '[ -n "$(saver_width)" ]' || fail "$monitors: /s showed no window"
+    expect_windows "$monitors" "${monitor_list[@]}"
     sleep 5
     expect_walls "$monitors" "${monitor_list[@]}"
     expect_black "$monitors" "$strip"
     if [ -s "$work/saver.out" ]; then fail "$monitors: the saver said $(cat "$work/saver.out")"; fi
-    [ "$pair" != "${pairs[-1]}" ] && expect_key_ends "$monitors"
+    # A jiggle of the pointer across into the other monitor's window is still a jiggle; a key in that window ends
+    # them all. The saver left running keeps the pointer on the first monitor, where no change of them moves it.
+    [ "$pair" = "${pairs[-1]}" ] && continue
+    xdotool mousemove $((right_edge + 1)) 102
+    sleep 1
+    running "$saver" || fail "$monitors: a jiggle of the pointer from one monitor's window to the other's ended the saver"
+    expect_key_ends "$monitors" "${monitor_list[1]}"
   done
 
   # The right monitor unplugged and plugged back while the saver runs: the left wall's route goes on, the right
@@ -783,7 +809,7 @@ monitors)
   left=1920x1080+0+0 right=1280x1024+1920+0
   cp "$work/walls.png" "$work/two.png"
   lay_out "$left"
-  wait_until 15000 eval '[ "$(saver_width)" = 1920 ]' || fail "the window did not shrink to the one monitor left"
+  expect_windows "unplugged" "$left"
   sleep 2
   expect_walls "unplugged" "$left"
   running "$saver" || fail "unplugging a monitor ended the saver: $(cat "$work/saver.out")"
@@ -796,6 +822,7 @@ monitors)
   }
   wait_until 20000 shows_rock || fail "the monitor plugged back got no wall"
   echo "the monitor plugged back shows its wall after $(($(now_ms) - plugged)) ms"
+  expect_windows "plugged back" "$left" "$right"
   sleep 2
   expect_walls "plugged back" "$left" "$right"
   expect_black "plugged back" 1280x56+1920+1024
@@ -805,20 +832,32 @@ monitors)
   # A turn redraws the climber, the rope and the gauges; a new route moves every hold and crack.
   [ "$kept" -lt 50 ] || fail "the left monitor's wall started afresh when the right one came and went ($kept per mille changed)"
   [ "$renewed" -ge 150 ] || fail "the right monitor plugged back shows its old wall ($renewed per mille changed)"
-  expect_key_ends "two monitors again"
+  expect_key_ends "two monitors again" "$right"
 
-  # A monitor too small to draw on stays black and is said once; with no other, the saver does not start.
+  # A monitor too small to draw on gets no window, stays black and is said once; with no other, the saver does not
+  # start, and ends when the others go.
   lay_out 1280x800+0+0 12x12+1280+0
-  xdotool mousemove 100 100
+  # The pointer rests on the tiny monitor, which is left alone at the end: the X server moves a pointer off a
+  # monitor that goes, before Wine lists the monitors anew, and a move the saver cannot tell from the user's
+  # would end it.
+  xdotool mousemove 1285 5
   start_saver
-  wait_until 30000 eval '[ -n "$(saver_width)" ]' || fail "/s showed no window beside a tiny monitor"
+  expect_windows "beside a tiny monitor" 1280x800+0+0
   sleep 3
   expect_walls "beside a tiny monitor" 1280x800+0+0
   expect_black "beside a tiny monitor" 12x12+1280+0
   [ "$(tr -d '\r' <"$work/saver.out")" = "vellomar: the monitor 12x12 at 1280,0 is too small to draw on: it stays black" ] ||
     fail "a tiny monitor was said as: $(cat "$work/saver.out")"
-  expect_key_ends "beside a tiny monitor"
-  lay_out 12x12+0+0
+  expect_key_ends "beside a tiny monitor" 1280x800+0+0
+  start_saver
+  expect_windows "the tiny monitor left" 1280x800+0+0
+  set_monitors off 12x12+1280+0 >/dev/null
+  wait_until 15000 gone "$saver" || fail "the saver did not end with only a tiny monitor left"
+  status_of "$saver"
+  status=$?
+  [ "$status" = 1 ] && [ "$(tail -n 1 "$work/saver.out" | tr -d '\r')" = "vellomar: no monitor can be drawn on" ] ||
+    fail "with only a tiny monitor left: status $status, $(cat "$work/saver.out")"
+  windows_are || fail "with only a tiny monitor left, windows stay: $(saver_windows | tr '\n' ' ')"
   timeout 60 wine "$program" /s >"$work/saver.out" 2>&1
   status=$?
   [ "$status" = 1 ] && [ "$(wc -l <"$work/saver.out")" = 1 ] &&
