@@ -2,6 +2,7 @@
 // read at every route start, the command line's size and hold spacing in place of the stored ones, the store never
 // written), what the dialog shows and the order its OK writes in.
 #include "platform/null/settingsstore.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -95,18 +96,12 @@ TEST(StoreRouteSource, SeedOfEachMonitor)
 
 // What the dialog shows: the size 4 when none is stored (the saver would draw 5), the stored size and spacing
 // held to the sliders' ranges, the colours as stored, bits and all.
-struct ShownCase {
-    const char* name;
+struct ShownCase : NamedRow {
     std::map<std::string, int32_t> stored;
     int32_t size;
     int32_t holdSpacing;
     uint32_t torso;
 };
-
-std::ostream& operator<<(std::ostream& out, const ShownCase& c)
-{
-    return out << c.name;
-}
 
 class DialogShowsTest : public testing::TestWithParam<ShownCase> {};
 
@@ -123,10 +118,11 @@ TEST_P(DialogShowsTest, TheStoredValuesHeldToTheSliders)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialogShowsTest,
-    testing::Values(ShownCase{"empty", {}, 4, 5, 0x00FFFF},
-                    ShownCase{"inRange", {{"size", 6}, {"holdspacing", 4}, {"torso", 255}}, 6, 4, 255},
-                    ShownCase{"below", {{"size", -4}, {"holdspacing", 0}}, 3, 4, 0x00FFFF},
-                    ShownCase{"above", {{"size", 9}, {"holdspacing", INT32_MAX}, {"torso", -1}}, 6, 7, 0xFFFFFFFF}));
+    testing::Values(ShownCase{{"empty"}, {}, 4, 5, 0x00FFFF},
+                    ShownCase{{"inRange"}, {{"size", 6}, {"holdspacing", 4}, {"torso", 255}}, 6, 4, 255},
+                    ShownCase{{"below"}, {{"size", -4}, {"holdspacing", 0}}, 3, 4, 0x00FFFF},
+                    ShownCase{{"above"}, {{"size", 9}, {"holdspacing", INT32_MAX}, {"torso", -1}}, 6, 7, 0xFFFFFFFF}),
+    rowName);
 
 TEST(DialogWrites, SizeSpacingThenTheColoursInTheirOwnOrder)
 {
