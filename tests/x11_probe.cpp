@@ -10,10 +10,11 @@
 //       End of input ends the program.
 //   x11_probe look WINDOW [X Y W H]
 //       Reads the pixels of a window (or of a part of it) and prints one line
-//         size=WxH black=N yellow=N grey=N colours=N clear=N blackrows=N blackcolumns=N
+//         size=WxH black=N yellow=N grey=N colours=N clear=N blackrows=N blackcolumns=N yellowspan=N
 //       black: all channels below 8; yellow: exactly 255,255,0; grey: rock-coloured (channels within 24 of
 //       each other, their mean between 60 and 200); colours: distinct colours; clear: pixels of a 32-bit
-//       window that are not opaque; blackrows, blackcolumns: rows and columns that are black all through.
+//       window that are not opaque; blackrows, blackcolumns: rows and columns that are black all through;
+//       yellowspan: the rows from the highest yellow pixel to the lowest (the climbers' torsos), 0 with none.
 //   x11_probe look-ppm FILE [X Y W H]
 //       The same line for a binary PPM picture (a screenshot of a Wayland output, for instance).
 //   x11_probe key-in-turn WINDOW
@@ -153,6 +154,7 @@ void summarise(const uint32_t* pixels, int w, int h, int stride, bool alpha)
     long black = 0, yellow = 0, grey = 0, clear = 0;
     std::set<uint32_t> colours;
     std::vector<int> blackInRow(size_t(h), 0), blackInColumn(size_t(w), 0);
+    int firstYellowRow = h, lastYellowRow = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t pixel = pixels[size_t(y) * size_t(stride) + size_t(x)];
@@ -164,15 +166,21 @@ void summarise(const uint32_t* pixels, int w, int h, int stride, bool alpha)
             black += dark;
             blackInRow[size_t(y)] += dark;
             blackInColumn[size_t(x)] += dark;
-            yellow += p == 0xffff00;
+            if (p == 0xffff00) {
+                ++yellow;
+                firstYellowRow = std::min(firstYellowRow, y);
+                lastYellowRow = y;
+            }
             const int mean = (r + g + b) / 3;
             grey += std::max({r, g, b}) - std::min({r, g, b}) <= 24 && mean >= 60 && mean <= 200;
         }
     const auto whole = [](const std::vector<int>& counts, int length) {
         return std::count(counts.begin(), counts.end(), length);
     };
-    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld\n", w, h,
-                black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)), long(whole(blackInColumn, h)));
+    std::printf("size=%dx%d black=%ld yellow=%ld grey=%ld colours=%zu clear=%ld blackrows=%ld blackcolumns=%ld "
+                "yellowspan=%d\n",
+                w, h, black, yellow, grey, colours.size(), clear, long(whole(blackInRow, w)),
+                long(whole(blackInColumn, h)), std::max(lastYellowRow - firstYellowRow + 1, 0));
 }
 
 int look(int argc, char** argv)

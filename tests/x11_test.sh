@@ -16,6 +16,8 @@
 #   depth8      an 8-bit screen: one line and status 1
 #   picture     full screen and on the root window, the screen shows exactly the frames the saver drew
 #   noshm       a server without shared memory (MIT-SHM): every mode draws with plain images and goes on
+#   dpi         the scale Xft.dpi sets: full screen and under XScreenSaver's daemon, the wall in 96-DPI pixels
+#               drawn at the scale
 # Each run has an X server of its own on a free display number, stopped at the end whatever happens.
 # The checks ask what happened, not how fast: every wait is generous (20 s), so that the tests hold under the
 # sanitizers on a busy machine. bench/latency.sh measures how fast a key is answered.
@@ -570,6 +572,105 @@ test_noshm() {
   done
 }
 
+# The scale a desktop sets with Xft.dpi, which the toolkit follows (no QT_SCALE_FACTOR): the saver works in the
+# pixels of a 96-DPI screen and draws at the scale. At 1.25, 1.5 and 2, full screen and in XScreenSaver's
+# daemon's window, the wall is the one a screen of the size divided by the scale shows at 96 DPI, route for route,
+# and its first picture shows the climbers that many times taller.
+
+# restart_xvfb WIDTHxHEIGHT DPI: a new X server of that size, whose resources set Xft.dpi.
+restart_xvfb() {
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  : >"$work/display"
+  start_xvfb 24 "$1"
+  echo "Xft.dpi: $2" | xrdb -nocpp -merge - || fail "xrdb cannot set Xft.dpi $2"
+}
+# first_picture SAVER-PID TRACE: once the wall shows on the screen, the saver is stopped before its first turn
+# and the screen's first picture looked at; prints the trace's first route record and the picture's yellowspan.
+# False when the first turn began before the wall was seen (the caller starts again).
+first_picture() {
+  local root stats
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  wait_until "$limit" scene_covers "$root" || { kill -9 "$1"; fail "no wall on the screen: $(look "$root")"; return 2; }
+  kill -STOP "$1"
+  stats=$(look "$root")
+  grep -q '"event":"turn"' "$2" && { kill -9 "$1"; return 1; }
+  grep -m 1 '"event":"route"' "$2"
+  field yellowspan "$stats"
+  kill -9 "$1"
+}
+# scaled_first_picture MODE: the first picture and route of the saver in that mode (fullscreen or daemon), tried
+# again while a first turn overtakes the look.
+scaled_first_picture() {
+  local try found
+  for try in 1 2 3 4 5; do
+    rm -f "$work/dpi.jsonl" "$work/home/daemon.jsonl"
+    if [ "$1" = fullscreen ]; then
+      start --fullscreen --seed 7 --trace "$work/dpi.jsonl"
+      found=$(first_picture "$pid" "$work/dpi.jsonl")
+    else
+      found=$(picture_in_daemon)
+    fi
+    case $? in
+      0) echo "$found"; return 0 ;;
+      2) return 1 ;;
+    esac
+  done
+  fail "$1: a turn began before the wall was seen, five times"
+  return 1
+}
+# The first picture under XScreenSaver's daemon, run as a user runs it, with Vellomar as its one saver: as root,
+# the daemon runs as the user nobody.
+picture_in_daemon() {
+  local home="$work/home" as=() saver status
+  mkdir -p "$home"
+  if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$work"
+    chown nobody:nogroup "$home"
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  fi
+  printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "fade: False" "unfade: False" \
+    "splash: False" "programs: \"Vellomar\" $program --root --seed 7 --settings $home/none.conf --trace $home/daemon.jsonl \\n" \
+    >"$home/.xscreensaver"
+  HOME="$home" "${as[@]}" xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+  local daemon=$!
+  started+=("$daemon")
+  daemon_says() { HOME="$home" "${as[@]}" xscreensaver-command "$@" >/dev/null 2>&1; }
+  wait_until "$limit" daemon_says -time || { fail "the daemon did not start: $(tail -n 5 "$work/daemon.log")"; return 2; }
+  daemon_says -activate
+  wait_until "$limit" eval '[ -n "$(pgrep -f "^$program .*--trace $home/daemon.jsonl")" ]' ||
+    { fail "the daemon started no saver: $(tail -n 5 "$work/daemon.log")"; return 2; }
+  saver=$(pgrep -f "^$program .*--trace $home/daemon.jsonl" | head -n 1)
+  first_picture "$saver" "$home/daemon.jsonl"
+  status=$?
+  daemon_says -exit
+  wait_until "$limit" gone "$daemon" || kill -9 "$daemon"
+  return "$status"
+}
+
+test_dpi() {
+  command -v xscreensaver >/dev/null || { echo "SKIP: XScreenSaver is not installed"; exit 77; }
+  local case dpi scale small reference mode scaled span
+  for case in "120 125 1024x640" "144 150 853x533" "192 200 640x400"; do
+    read -r dpi scale small <<<"$case"
+    restart_xvfb "$small" 96
+    reference=$(scaled_first_picture fullscreen) || continue
+    restart_xvfb 1280x800 "$dpi"
+    for mode in fullscreen daemon; do
+      scaled=$(scaled_first_picture "$mode") || continue
+      [ "$(head -n 1 <<<"$scaled")" = "$(head -n 1 <<<"$reference")" ] ||
+        fail "$mode at $dpi DPI: not the wall of a $small screen: $(head -c 100 <<<"$scaled")"
+      # The climbers' span is scale times the 96-DPI one, give or take 5 % and three rows: only fully covered
+      # pixels count, and the smoothed edges are a row or two at any scale.
+      span=$(tail -n 1 <<<"$reference")
+      local got=$(($(tail -n 1 <<<"$scaled") * 100)) want=$((span * scale))
+      echo "$mode at $dpi DPI: the climbers span $((got / 100)) rows, $span at 96 DPI"
+      [ "$got" -ge $((want - want / 20 - 300)) ] && [ "$got" -le $((want + want / 20 + 300)) ] ||
+        fail "$mode at $dpi DPI: the climbers span $((got / 100)) rows, not $scale % of $span"
+    done
+  done
+}
+
 # The errors run on a 16-bit screen, whose windows cannot be drawn in; the limits on a server that logs every
 # connection.
 case "$group" in
@@ -580,7 +681,7 @@ case "$group" in
   *) start_xvfb 24 ;;
 esac
 case "$group" in
-  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture | noshm)
+  window | fullscreen | key_during_turn | embedded | root | errors | limits | output | depth8 | picture | noshm | dpi)
     "test_$group" ;;
   *) echo "unknown group '$group'"; exit 2 ;;
 esac
