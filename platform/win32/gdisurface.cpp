@@ -2,6 +2,7 @@
 
 #include "render/reduce.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -85,23 +86,38 @@ GdiPicture::~GdiPicture()
 
 std::unique_ptr<Surface> GdiSurface::makeOffscreen(Rect area) const
 {
-    return std::make_unique<GdiSurface>(area);
+    return std::make_unique<GdiSurface>(area, pixelRatio_);
 }
 
-GdiSurface::GdiSurface(Rect area)
-    : area_(isEmptyRect(area) ? Rect{area.left, area.top, area.left, area.top} : area), clip_(area_)
+GdiSurface::GdiSurface(Rect area, double pixelRatio)
+    : area_(isEmptyRect(area) ? Rect{area.left, area.top, area.left, area.top} : area),
+      pixelRatio_(pixelRatio > 0 ? pixelRatio : 1.0), clip_(area_)
 {
-    const int32_t width = std::max(area_.right - area_.left, 1);
-    const int32_t height = std::max(area_.bottom - area_.top, 1);
+    const RECT whole = devicePixels(area_);
+    deviceWidth_ = std::max<int32_t>(whole.right, 1);
+    deviceHeight_ = std::max<int32_t>(whole.bottom, 1);
     dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = dc_ ? makeDibSection(width, height, bits_) : nullptr;
+    bitmap_ = dc_ ? makeDibSection(deviceWidth_, deviceHeight_, bits_) : nullptr;
     if (!bitmap_) {
         bits_ = nullptr;
         return;
     }
     previousBitmap_ = SelectObject(dc_, bitmap_);
-    // Client coordinates: the surface's top-left pixel is area.left, area.top.
-    SetViewportOrgEx(dc_, -area_.left, -area_.top, nullptr);
+    // Client coordinates: the surface's top-left pixel is area.left, area.top. Scaled, GDI's advanced mode
+    // draws through the world transform (and takes a rectangle's right and bottom edges in).
+    if (pixelRatio_ == 1.0) {
+        SetViewportOrgEx(dc_, -area_.left, -area_.top, nullptr);
+    } else {
+        SetGraphicsMode(dc_, GM_ADVANCED);
+        const auto ratio = static_cast<FLOAT>(pixelRatio_);
+        const XFORM scale = {ratio,
+                             0,
+                             0,
+                             ratio,
+                             static_cast<FLOAT>(-area_.left * pixelRatio_),
+                             static_cast<FLOAT>(-area_.top * pixelRatio_)};
+        SetWorldTransform(dc_, &scale);
+    }
     SetPolyFillMode(dc_, ALTERNATE);
     SetBkMode(dc_, TRANSPARENT);
     previousFont_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
@@ -128,13 +144,66 @@ GdiSurface::~GdiSurface()
     DeleteDC(dc_);
 }
 
+RECT GdiSurface::devicePixels(const Rect& r) const
+{
+    const auto outward = [this](int32_t client, int32_t origin, bool up) {
+        const double scaled = (client - origin) * pixelRatio_;
+        return static_cast<LONG>(up ? std::ceil(scaled) : std::floor(scaled));
+    };
+    return {outward(r.left, area_.left, false), outward(r.top, area_.top, false), outward(r.right, area_.left, true),
+            outward(r.bottom, area_.top, true)};
+}
+
 uint32_t GdiSurface::pixel(Point p) const
 {
-    if (!valid() || p.x < area_.left || p.x >= area_.right || p.y < area_.top || p.y >= area_.bottom)
+    if (p.x < area_.left || p.x >= area_.right || p.y < area_.top || p.y >= area_.bottom)
+        return 0;
+    const RECT at = devicePixels({p.x, p.y, p.x + 1, p.y + 1});
+    return devicePixel(at.left, at.top);
+}
+
+uint32_t GdiSurface::devicePixel(int32_t x, int32_t y) const
+{
+    if (!valid() || x < 0 || x >= deviceWidth_ || y < 0 || y >= deviceHeight_)
         return 0;
     GdiFlush();
-    const int32_t width = area_.right - area_.left;
-    return bits_[static_cast<size_t>(p.y - area_.top) * width + (p.x - area_.left)] & 0xFFFFFF;
+    return bits_[static_cast<size_t>(y) * size_t(deviceWidth_) + size_t(x)] & 0xFFFFFF;
+}
+
+int GdiSurface::enterDevicePixels() const
+{
+    const int saved = SaveDC(dc_);
+    if (pixelRatio_ == 1.0)
+        SetViewportOrgEx(dc_, 0, 0, nullptr);
+    else
+        ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    return saved;
+}
+
+void GdiSurface::blit(const RECT& to, HDC from, const RECT& source) const
+{
+    const int saved = enterDevicePixels();
+    const int width = to.right - to.left, height = to.bottom - to.top;
+    const int sourceWidth = source.right - source.left, sourceHeight = source.bottom - source.top;
+    if (width == sourceWidth && height == sourceHeight) {
+        BitBlt(dc_, to.left, to.top, width, height, from, source.left, source.top, SRCCOPY);
+    } else {
+        SetStretchBltMode(dc_, COLORONCOLOR);
+        StretchBlt(dc_, to.left, to.top, width, height, from, source.left, source.top, sourceWidth, sourceHeight,
+                   SRCCOPY);
+    }
+    RestoreDC(dc_, saved);
+}
+
+void GdiSurface::showOn(HDC target, const Rect& r) const
+{
+    if (!valid())
+        return;
+    const RECT part = devicePixels(intersectRects(r, area_));
+    const int saved = enterDevicePixels();
+    BitBlt(target, part.left, part.top, part.right - part.left, part.bottom - part.top, dc_, part.left, part.top,
+           SRCCOPY);
+    RestoreDC(dc_, saved);
 }
 
 // Pens and brushes are made when selected and deleted once the next one replaces them. Their colours go to GDI
@@ -226,8 +295,13 @@ void GdiSurface::lineTo(Point p)
 
 void GdiSurface::setPixel(Point p, uint32_t colour)
 {
-    if (valid())
+    if (!valid())
+        return;
+    // Scaled, a client pixel covers several device pixels.
+    if (pixelRatio_ == 1.0)
         SetPixel(dc_, p.x, p.y, colour & 0xFFFFFF);
+    else
+        fillRect({p.x, p.y, p.x + 1, p.y + 1}, colour);
 }
 
 void GdiSurface::fillRect(const Rect& r, uint32_t colour)
@@ -246,21 +320,26 @@ void GdiSurface::drawPicture(Point topLeft, const Picture& drawn)
     const GdiPicture& picture = static_cast<const GdiPicture&>(drawn);
     if (!valid())
         return;
+    // A picture's pixels are client pixels: scaled, they are stretched.
+    const RECT to = devicePixels({topLeft.x, topLeft.y, topLeft.x + picture.width(), topLeft.y + picture.height()});
     if (picture.opaque()) {
-        BitBlt(dc_, topLeft.x, topLeft.y, picture.width(), picture.height(), picture.dc(), 0, 0, SRCCOPY);
+        blit(to, picture.dc(), {0, 0, picture.width(), picture.height()});
         return;
     }
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc_, topLeft.x, topLeft.y, picture.width(), picture.height(), picture.dc(), 0, 0, picture.width(),
+    const int saved = enterDevicePixels();
+    GdiAlphaBlend(dc_, to.left, to.top, to.right - to.left, to.bottom - to.top, picture.dc(), 0, 0, picture.width(),
                   picture.height(), blend);
+    RestoreDC(dc_, saved);
 }
 
 void GdiSurface::copyPicture(Point topLeft, const Picture& copied, const Rect& source)
 {
     const GdiPicture& picture = static_cast<const GdiPicture&>(copied);
     if (valid())
-        BitBlt(dc_, topLeft.x, topLeft.y, source.right - source.left, source.bottom - source.top, picture.dc(),
-               source.left, source.top, SRCCOPY);
+        blit(devicePixels({topLeft.x, topLeft.y, topLeft.x + source.right - source.left,
+                           topLeft.y + source.bottom - source.top}),
+             picture.dc(), {source.left, source.top, source.right, source.bottom});
 }
 
 void GdiSurface::copyFrom(const Surface& other, const Rect& source, Point destination)
@@ -270,8 +349,11 @@ void GdiSurface::copyFrom(const Surface& other, const Rect& source, Point destin
     const Rect part = intersectRects(source, from.area_);
     if (!valid() || !from.valid() || isEmptyRect(part))
         return;
-    BitBlt(dc_, destination.x + part.left - source.left, destination.y + part.top - source.top, part.right - part.left,
-           part.bottom - part.top, from.dc_, part.left, part.top, SRCCOPY);
+    const Point to = {destination.x + part.left - source.left, destination.y + part.top - source.top};
+    const int saved = from.enterDevicePixels();
+    blit(devicePixels({to.x, to.y, to.x + part.right - part.left, to.y + part.bottom - part.top}), from.dc_,
+         from.devicePixels(part));
+    RestoreDC(from.dc_, saved);
 }
 
 void GdiSurface::reduceFrom(const Surface& other, const Rect& area, int32_t factor)
@@ -279,10 +361,9 @@ void GdiSurface::reduceFrom(const Surface& other, const Rect& area, int32_t fact
     const GdiSurface& from = static_cast<const GdiSurface&>(other);
     if (!valid() || !from.valid())
         return;
-    const int32_t width = area_.right - area_.left, height = area_.bottom - area_.top;
-    const int32_t fromWidth = from.area_.right - from.area_.left, fromHeight = from.area_.bottom - from.area_.top;
-    const ReducedPart part =
-        reducedPart(area.left, area.top, area.right, area.bottom, 1.0, factor, width, height, fromWidth, fromHeight);
+    const int32_t width = deviceWidth_, fromWidth = from.deviceWidth_;
+    const ReducedPart part = reducedPart(area.left, area.top, area.right, area.bottom, pixelRatio_, factor, width,
+                                         deviceHeight_, fromWidth, from.deviceHeight_);
     if (part.width == 0)
         return;
     // GDI may still hold drawing for either bitmap.
@@ -319,8 +400,8 @@ void GdiSurface::setClip(const Rect& r)
     if (!valid())
         return;
     // Clip regions are in device pixels, the surface's own.
-    HRGN region = CreateRectRgn(clip_.left - area_.left, clip_.top - area_.top, clip_.right - area_.left,
-                                clip_.bottom - area_.top);
+    const RECT pixels = devicePixels(clip_);
+    HRGN region = CreateRectRgn(pixels.left, pixels.top, pixels.right, pixels.bottom);
     SelectClipRgn(dc_, region);
     DeleteObject(region);
 }

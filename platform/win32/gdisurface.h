@@ -1,4 +1,6 @@
-// The drawing surface on GDI: a memory device context over a 32-bit DIB section, drawn in client coordinates.
+// The drawing surface on GDI: a memory device context over a 32-bit DIB section, drawn in client coordinates at a
+// pixel ratio (a monitor's DPI over 96): at 1 a client pixel is a device pixel; otherwise GDI's world transform
+// scales the drawing, and copies between bitmaps go device pixel for device pixel.
 #pragma once
 
 #include "render/surface.h"
@@ -34,21 +36,30 @@ private:
 
 class GdiSurface final : public Surface {
 public:
-    // A surface covering `area` of the client rectangle, black at first. valid() is false when the bitmap could
-    // not be made (a huge area, no memory): drawing on it then does nothing.
-    explicit GdiSurface(Rect area);
+    // A surface covering `area` of the client rectangle at pixelRatio device pixels per client pixel, black at
+    // first. valid() is false when the bitmap could not be made (a huge area, no memory): drawing on it then does
+    // nothing.
+    explicit GdiSurface(Rect area, double pixelRatio = 1.0);
     ~GdiSurface() override;
     GdiSurface(const GdiSurface&) = delete;
     GdiSurface& operator=(const GdiSurface&) = delete;
 
     bool valid() const { return bits_ != nullptr; }
-    // The device context, in client coordinates; what a window's paint copies from.
+    // The device context, in client coordinates.
     HDC dc() const { return dc_; }
-    // The pixel at client point p as 0x00RRGGBB, for tests; 0 outside the surface.
+    // Copies the part of the surface that client rectangle r covers to the same device pixels of a window's
+    // device context (the window's client area is this surface's, unscaled).
+    void showOn(HDC target, const Rect& r) const;
+    // The device pixels that client rectangle r covers, relative to the surface's top-left pixel: its edges
+    // scaled, outward.
+    RECT devicePixels(const Rect& r) const;
+    // The pixel at client point p (the top-left device pixel of those it covers) and the device pixel x, y of
+    // the bitmap, as 0x00RRGGBB, for tests; 0 outside the surface.
     uint32_t pixel(Point p) const;
+    uint32_t devicePixel(int32_t x, int32_t y) const;
 
     Rect area() const override { return area_; }
-    double pixelRatio() const override { return 1.0; }
+    double pixelRatio() const override { return pixelRatio_; }
     std::unique_ptr<Surface> makeOffscreen(Rect area) const override;
     Pen selectPen(const Pen& pen) override;
     Brush selectBrush(const Brush& brush) override;
@@ -72,8 +83,17 @@ public:
 private:
     void applyPen();
     void applyBrush();
+    // Copies between bitmaps go device pixel for device pixel: until RestoreDC with the number returned, the
+    // device context is in device pixels, the surface's top-left pixel at 0,0 (its clip region always is).
+    int enterDevicePixels() const;
+    // Copies device pixels of another device context (in device pixels) to these; stretched where the sizes
+    // differ.
+    void blit(const RECT& to, HDC from, const RECT& source) const;
 
     Rect area_;
+    double pixelRatio_;
+    int32_t deviceWidth_ = 0;
+    int32_t deviceHeight_ = 0;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previousBitmap_ = nullptr;

@@ -7,7 +7,9 @@
 //   [x] the session host (platform/win32/saver.cpp): Win32 timers, a GDI screen shown with BitBlt, a full
 //       repaint through WM_ERASEBKGND; ScreenSaverProc and DefScreenSaverProc; full screen, a wall on each
 //       monitor in a window of its own, following monitors plugged and unplugged
-//   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section
+//   [x] each monitor's DPI: a wall in the pixels of a 96-DPI screen, drawn at its window's scale
+//       (GetDpiForWindow, WM_DPICHANGED)
+//   [x] the surface (platform/win32/gdisurface.h): GDI over a DIB section, at any pixel ratio
 //   [x] the art (platform/win32/art.cpp) from the module's bitmap resources, listed from the art catalogue
 //   [x] the route source (runner/settingsstore.h) over the registry (platform/win32/settingsstore.h)
 //   [x] /s full screen, /p HWND a preview, /c or no argument dialog 2003 (platform/win32/dialog.h)

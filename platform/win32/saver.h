@@ -29,15 +29,23 @@ public:
     const int32_t slot;
     // The wall's window, from its WM_CREATE until it is destroyed.
     HWND window = nullptr;
+    // The window's scale: device pixels per pixel of a 96-DPI screen, the pixels the session works in.
+    double pixelRatio = 1.0;
     StoreRouteSource routeSource;
     Session session;
 
-    // Copies part of the screen (screen pixels, the window's client coordinates) to a device context of the
-    // window. Every screen of the session is one that makeScreen made: a GdiSurface.
+    // Called from the window's WM_CREATE: the session starts at the window's scale, on the area's size in
+    // 96-DPI pixels. False when its first route could not be made (it has said why).
+    bool startSession();
+    // Called once the area or the scale (WM_DPICHANGED) changed: the route starts again on the new size.
+    void resizeSession(double newPixelRatio);
+    // Copies the part of the screen that r covers (the session's client coordinates) to the same device pixels
+    // of a device context of the window. Every screen of the session is one that makeScreen made: a GdiSurface.
     void showOn(HDC dc, const Rect& r) const;
 
 private:
-    std::unique_ptr<Surface> makeScreen(Rect client, double) override;
+    int32_t clientLength(int32_t devicePixels) const;
+    std::unique_ptr<Surface> makeScreen(Rect client, double pixelRatio) override;
     void startTimer(SessionTimer which, int32_t milliseconds) override;
     void stopTimer(SessionTimer which) override;
     void show(const std::vector<Rect>& areas) override;
@@ -78,3 +86,6 @@ extern SaverState* running;
 
 // A rectangle of the program's own as Windows'.
 RECT windowsRect(const Rect& r);
+
+// The window's scale: its monitor's DPI over 96 (the system's before Windows 10).
+double pixelRatioOf(HWND window);

@@ -33,7 +33,7 @@ LRESULT createWall(HWND window, const CREATESTRUCTW& creation)
 {
     WallHost& wall = *static_cast<WallHost*>(creation.lpCreateParams);
     wall.window = window;
-    if (wall.session.create(wall.area.right - wall.area.left, wall.area.bottom - wall.area.top, 1.0))
+    if (wall.startSession())
         return 0;
     // The window goes without having been the wall's: its end is not the saver's.
     wall.window = nullptr;
@@ -162,6 +162,11 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             wall->session.destroy();
             PostQuitMessage(0);
         }
+        return 0;
+    case WM_DPICHANGED:
+        // The window's monitor took another scale (or the window another monitor): it stays over its area.
+        if (WallHost* wall = running->wallOf(window))
+            wall->resizeSession(LOWORD(wParam) > 0 ? LOWORD(wParam) / 96.0 : pixelRatioOf(window));
         return 0;
     case WM_DISPLAYCHANGE:
         if (running->kind == SaverWindowKind::FullScreen)

@@ -75,7 +75,7 @@ bool placeWalls(const std::vector<Rect>& wanted)
         const Rect& r = wall.area;
         SetWindowPos(wall.window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        wall.session.resize(r.right - r.left, r.bottom - r.top, 1.0);
+        wall.resizeSession(pixelRatioOf(wall.window));
     }
     for (const int32_t slot : plan.ending)
         endWall(std::find_if(walls.begin(), walls.end(), [slot](const auto& wall) { return wall->slot == slot; }));

@@ -47,4 +47,49 @@ TEST(GdiSurface, PensAndBrushesTakeTheColourAsStored)
     }
 }
 
+// At a pixel ratio of 2 each client pixel is a block of two by two device pixels: fills, single pixels, pictures,
+// copies between surfaces and the clip, drawn at 1 and at 2, agree block for block (the surfaces away from the
+// client origin, as a turn's buffers are).
+TEST(GdiSurface, AtARatioOfTwoEachClientPixelIsTwoByTwoDevicePixels)
+{
+    const Rect area = {10, 20, 50, 46};
+    const auto draw = [&area](GdiSurface& s) {
+        s.fillRect({12, 22, 30, 40}, 0x00336699);
+        s.setPixel({40, 30}, 0x00FFFF00);
+        s.drawPicture({33, 24}, *GdiKit::square(6, 0xFFAA0000, 0));
+        const auto other = s.makeOffscreen({0, 0, 8, 8});
+        other->fillRect({0, 0, 8, 8}, 0x0000CC00);
+        s.copyFrom(*other, {2, 2, 6, 6}, {44, 38});
+        s.setClip({20, 30, 26, 46});
+        s.fillRect(area, 0x00EEEEEE);
+        s.clearClip();
+    };
+    GdiSurface one(area, 1.0), two(area, 2.0);
+    ASSERT_TRUE(one.valid() && two.valid());
+    EXPECT_EQ(two.pixelRatio(), 2.0);
+    draw(one);
+    draw(two);
+    int32_t differing = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+            for (int32_t corner = 0; corner < 4; ++corner)
+                differing += two.devicePixel(2 * (x - area.left) + corner % 2, 2 * (y - area.top) + corner / 2) !=
+                    one.pixel({x, y});
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(two.devicePixel(80, 52), 0u) << "outside the 80 by 52 device pixels";
+}
+
+// A fractional ratio makes a bitmap that covers the client area, its last pixels rounded up.
+TEST(GdiSurface, AFractionalRatioCoversTheAreaRoundedUp)
+{
+    GdiSurface s({0, 0, 853, 533}, 1.5);
+    ASSERT_TRUE(s.valid());
+    const RECT whole = s.devicePixels({0, 0, 853, 533});
+    EXPECT_EQ(whole.right, 1280);
+    EXPECT_EQ(whole.bottom, 800);
+    s.fillRect({0, 0, 853, 533}, 0x00123456);
+    EXPECT_NE(s.devicePixel(0, 0), 0u);
+    EXPECT_EQ(s.devicePixel(1279, 799), s.devicePixel(0, 0));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 # dialog and the registry).
 # installer: the setup program, installed silently with and without making Vellomar the current saver, over an
 # earlier version, interactively with the keyboard, and uninstalled.
+# dpi: the full-screen saver at 96, 144 and 192 DPI, drawn at the scale.
 # monitors: the full-screen saver on a real X server's monitors of different sizes, a window on each, unplugged
 # and plugged back; skips with status 77 where Xorg cannot run.
 set -u
@@ -46,8 +47,9 @@ set_registry() {
     fail "the settings could not be written to the registry: $(cat "$work/regedit.out")"
 }
 
-# Pixels of a screenshot: how many have exactly the colour (#RRGGBB).
-count_colour() { convert "$1" txt:- | grep -c "$2"; }
+# Pixels of a screenshot: how many have exactly the colour (#RRGGBB): every other pixel made transparent, the
+# opaque ones counted.
+count_colour() { convert "$1" -alpha off +transparent "$2" -alpha extract -format '%[fx:round(mean*w*h)]' info:; }
 
 case "$group" in
 prefix)
@@ -688,6 +690,54 @@ deleted when Windows restarts."
   kill -9 "$host"
   wait_until 15000 gone "$saver" || fail "$label: the preview outlived its host"
   [ -n "$moved" ] && restarted "$moved"
+  ;;
+
+dpi)
+  # The scale Windows sets (LogPixels, which Wine takes as every monitor's DPI): the saver, aware of each
+  # monitor's DPI, lays its wall out in 96-DPI pixels and draws it at the scale, so that the climbers cover
+  # scale-squared times the pixels they cover at 96 DPI. The route is new on each run and the leader may be
+  # partly off the screen for a moment: the most yellow of three looks is taken.
+  start_xvfb 24 1280x800
+  # The prefix is left at 96 DPI for the groups after this one, before its Wine server ends.
+  at_exit+=("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1")
+  keep_wineserver
+  set_registry
+  torso_pixels() {
+    local dpi=$1 look most=0 yellow
+    # Read when the Wine server starts.
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+      fail "LogPixels $dpi could not be set"
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    wineserver -p >/dev/null 2>&1 || fail "the Wine server did not start"
+    wine "$program" /s >"$work/saver.out" 2>&1 &
+    saver=$!
+    started+=("$saver")
+    wait_until 30000 eval 'xwininfo -root -tree 2>/dev/null | grep -q "\"Vellomar\": (\"vellomar.scr\""' ||
+      fail "$dpi DPI: /s showed no window"
+    sleep 3
+    for look in 1 2 3; do
+      import -window root "$work/dpi.png"
+      yellow=$(count_colour "$work/dpi.png" '#FFFF00')
+      [ "$yellow" -gt "$most" ] && most=$yellow
+      sleep 2
+    done
+    running "$saver" || fail "$dpi DPI: /s ended: $(cat "$work/saver.out")"
+    kill "$saver" 2>/dev/null
+    status_of "$saver"
+    echo "$most"
+  }
+  base=$(torso_pixels 96 | tail -n 1)
+  echo "96 DPI: the climbers' torsos cover $base pixels"
+  [ "$base" -gt 1000 ] || fail "96 DPI: no climbers seen ($base yellow pixels)"
+  for case in "144 225" "192 400"; do
+    read -r dpi percent <<<"$case"
+    most=$(torso_pixels "$dpi" | tail -n 1)
+    echo "$dpi DPI: the climbers' torsos cover $most pixels, $((most * 100 / base)) % of those at 96 DPI"
+    # Within 15 % of the scale squared: a route's pose and the edges' rounding move it a little.
+    [ $((most * 100)) -ge $((base * percent * 85 / 100)) ] && [ $((most * 100)) -le $((base * percent * 115 / 100)) ] ||
+      fail "$dpi DPI: the climbers cover $most pixels, not about $percent % of $base"
+  done
   ;;
 
 monitors)
