@@ -70,6 +70,28 @@ use_display() {
   unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY QT_QPA_PLATFORM
 }
 
+# start_xscreensaver ARGUMENTS: XScreenSaver's daemon, run as a user runs it, its one saver Vellomar started with
+# these arguments after the program's path (in "$work/home", its HOME); as root the daemon runs as the user
+# nobody. daemon_command talks to it; its pid is in $daemon, its log in $work/daemon.log. False, said, when it
+# does not answer.
+start_xscreensaver() {
+  daemon_home="$work/home"
+  daemon_as=()
+  mkdir -p "$daemon_home"
+  if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$work"
+    chown nobody:nogroup "$daemon_home"
+    daemon_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  fi
+  printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "fade: False" "unfade: False" \
+    "splash: False" "programs: \"Vellomar\" $program $* \\n" >"$daemon_home/.xscreensaver"
+  HOME="$daemon_home" "${daemon_as[@]}" xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
+  daemon=$!
+  started+=("$daemon")
+  wait_until 20000 daemon_command -time || { fail "the daemon did not start: $(tail -n 5 "$work/daemon.log")"; return 1; }
+}
+daemon_command() { HOME="$daemon_home" "${daemon_as[@]}" xscreensaver-command "$@" >/dev/null 2>&1; }
+
 # Starts the program in the background with these arguments (and a settings file of its own); its pid is in
 # $pid, its output in $work/out and $work/err.
 start() {

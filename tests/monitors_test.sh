@@ -295,27 +295,8 @@ test_overlap() {
 test_daemon() {
   command -v xscreensaver >/dev/null || { echo "SKIP: XScreenSaver is not installed"; exit 77; }
   set_monitors 1920x1080+0+0 1280x1024+1920+0 || { fail "xrandr cannot lay the monitors out"; return; }
-  local home="$work/home" as=()
-  mkdir -p "$home"
-  if [ "$(id -u)" = 0 ]; then
-    chmod 711 "$work"
-    chown nobody:nogroup "$home"
-    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  fi
-  cat >"$home/.xscreensaver" <<EOF
-mode: one
-selected: 0
-timeout: 0:30:00
-lock: False
-fade: False
-unfade: False
-splash: False
-programs: "Vellomar" $program --root --settings $home/none.conf --trace $home/daemon-\$\$.jsonl \\n
-EOF
-  daemon_command() { HOME="$home" "${as[@]}" xscreensaver-command "$@" >/dev/null 2>&1; }
-  HOME="$home" "${as[@]}" xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
-  started+=("$!")
-  wait_until "$limit" daemon_command -time || { fail "the daemon did not start: $(tail -n 5 "$work/daemon.log")"; return; }
+  local home="$work/home"
+  start_xscreensaver "--root --settings $home/none.conf --trace $home/daemon-\$\$.jsonl" || return
   daemon_command -activate
   wait_until "$limit" eval '[ "$(cat "$home"/daemon-*.jsonl 2>/dev/null | grep -c "\"event\":\"route\"")" -ge 2 ]' ||
     { fail "the daemon did not start two savers: $(tail -n 5 "$work/daemon.log")"; return; }

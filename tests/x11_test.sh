@@ -619,31 +619,17 @@ scaled_first_picture() {
   fail "$1: a turn began before the wall was seen, five times"
   return 1
 }
-# The first picture under XScreenSaver's daemon, run as a user runs it, with Vellomar as its one saver: as root,
-# the daemon runs as the user nobody.
+# The first picture under XScreenSaver's daemon, with Vellomar as its one saver.
 picture_in_daemon() {
-  local home="$work/home" as=() saver status
-  mkdir -p "$home"
-  if [ "$(id -u)" = 0 ]; then
-    chmod 711 "$work"
-    chown nobody:nogroup "$home"
-    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  fi
-  printf '%s\n' "mode: one" "selected: 0" "timeout: 0:30:00" "lock: False" "fade: False" "unfade: False" \
-    "splash: False" "programs: \"Vellomar\" $program --root --seed 7 --settings $home/none.conf --trace $home/daemon.jsonl \\n" \
-    >"$home/.xscreensaver"
-  HOME="$home" "${as[@]}" xscreensaver -no-splash >"$work/daemon.log" 2>&1 &
-  local daemon=$!
-  started+=("$daemon")
-  daemon_says() { HOME="$home" "${as[@]}" xscreensaver-command "$@" >/dev/null 2>&1; }
-  wait_until "$limit" daemon_says -time || { fail "the daemon did not start: $(tail -n 5 "$work/daemon.log")"; return 2; }
-  daemon_says -activate
+  local home="$work/home" saver status
+  start_xscreensaver --root --seed 7 --settings "$home/none.conf" --trace "$home/daemon.jsonl" || return 2
+  daemon_command -activate
   wait_until "$limit" eval '[ -n "$(pgrep -f "^$program .*--trace $home/daemon.jsonl")" ]' ||
     { fail "the daemon started no saver: $(tail -n 5 "$work/daemon.log")"; return 2; }
   saver=$(pgrep -f "^$program .*--trace $home/daemon.jsonl" | head -n 1)
   first_picture "$saver" "$home/daemon.jsonl"
   status=$?
-  daemon_says -exit
+  daemon_command -exit
   wait_until "$limit" gone "$daemon" || kill -9 "$daemon"
   return "$status"
 }

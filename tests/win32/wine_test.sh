@@ -27,10 +27,13 @@ unset DISPLAY
 # A Wine server that stays up between the calls of one group, and is gone at the end. A server still ending from
 # the group before would take this group's first calls and drop what they write, so it is waited for first; and
 # the group waits for its own to end, registry saved, before the next one starts.
-keep_wineserver() {
+restart_wineserver() {
   wineserver -k >/dev/null 2>&1
   wineserver -w
   wineserver -p >/dev/null 2>&1 || fail "the Wine server did not start"
+}
+keep_wineserver() {
+  restart_wineserver
   at_exit+=("wineserver -k >/dev/null 2>&1; wineserver -w")
 }
 
@@ -707,9 +710,7 @@ dpi)
     # Read when the Wine server starts.
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
       fail "LogPixels $dpi could not be set"
-    wineserver -k >/dev/null 2>&1
-    wineserver -w
-    wineserver -p >/dev/null 2>&1 || fail "the Wine server did not start"
+    restart_wineserver
     wine "$program" /s >"$work/saver.out" 2>&1 &
     saver=$!
     started+=("$saver")
