@@ -9,12 +9,27 @@ FullScreenSaver::FullScreenSaver(const Options& options, TraceWriter* trace)
               [this](Wall& wall) { windows_.at(&wall)->setGeometry(qrectOf(wall.area)); },
               [this] { rule_.monitorsChanging(); }, [this] { restFromHere(); }})
 {
-    // The saver as a whole has the activation or not: moving it between its own windows is no loss.
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (!windows_.empty())
-            windows_.begin()->second->input(
-                {state == Qt::ApplicationActive ? InputKind::Activated : InputKind::Deactivated});
+    activationLost_.setSingleShot(true);
+    activationLost_.setInterval(kSettleMilliseconds);
+    connect(&activationLost_, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive && !windows_.empty())
+            windows_.begin()->second->input({InputKind::Deactivated});
     });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &FullScreenSaver::activationChanged);
+}
+
+// The saver as a whole has the activation or not: moving it between its own windows is no loss. The toolkit
+// may tell of a loss while the keyboard passes from one of them to another (as the windows are shown, or as a
+// monitor's window ends), and of the gain right after: a loss counts once it has lasted a moment.
+void FullScreenSaver::activationChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive) {
+        activationLost_.start();
+        return;
+    }
+    activationLost_.stop();
+    if (!windows_.empty())
+        windows_.begin()->second->input({InputKind::Activated});
 }
 
 FullScreenSaver::~FullScreenSaver()

@@ -8,6 +8,8 @@
 #include "platform/linux/walls.h"
 #include "runner/inputrule.h"
 
+#include <QTimer>
+
 #include <map>
 #include <memory>
 
@@ -23,8 +25,11 @@ private:
     void restFromHere();
     void showWall(Wall& wall);
     void endWall(const Wall& wall);
+    void activationChanged(Qt::ApplicationState state);
 
     InputRule rule_;
+    // A loss of the activation counts once the saver has stayed without it a moment.
+    QTimer activationLost_;
     std::map<const Wall*, std::unique_ptr<SaverWindow>> windows_;
     Walls walls_;
 };
