@@ -502,6 +502,27 @@ test_output() {
   status=$?
   [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vellomar: lost the connection to the display '$DISPLAY'" "$work/err" ||
     fail "the X server went: status $status: $(cat "$work/err")"
+
+  # The same while the toolkit, as it starts, waits on a session bus that does not answer (a bus that went with
+  # the display): the event loop is held up, and the saver ends all the same.
+  : >"$work/display"
+  start_xvfb 24
+  dbus-daemon --session --nofork --print-address >"$work/bus" 2>/dev/null &
+  local bus=$!
+  started+=("$bus")
+  wait_until "$limit" grep -q . "$work/bus" || { fail "no session bus: $(cat "$work/bus")"; return; }
+  kill -STOP "$bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus") start --window --seed 3
+  wait_until "$limit" has_saver_window || { fail "no window with a stalled bus: $(cat "$work/err")"; return; }
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+  wait_until "$limit" gone "$pid" || fail "the saver, held up by the session bus, outlived its X server"
+  status_of "$pid"
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vellomar: lost the connection to the display '$DISPLAY'" "$work/err" ||
+    fail "the X server went while the bus stalled: status $status: $(cat "$work/err")"
+  kill -9 "$bus"
 }
 
 test_depth8() {

@@ -7,7 +7,12 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QLibraryInfo>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -82,11 +87,17 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 
 QtMessageHandler toolkitsOwnHandler = nullptr;
 
+// The toolkit's X connection; null where it runs on another platform.
+xcb_connection_t* toolkitX11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 // Whether the toolkit's X connection has broken.
 bool connectionBroken()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = toolkitX11Connection();
     return connection && xcb_connection_has_error(connection);
 }
 
@@ -115,6 +126,26 @@ bool isNoticeOfAllowedEvent(const QMessageLogContext& context, const QString& me
         message.startsWith(QLatin1String("Configure event with maximized or fullscreen state contains invalid"));
 }
 
+// How long the toolkit's event loop has to notice a broken connection before the program ends without it.
+constexpr std::chrono::seconds kEventLoopGrace{2};
+
+// The toolkit finds a broken connection from its event loop, which may be held up where it cannot see it: its
+// accessibility bridge waits on the session bus as it starts, without end where the bus goes as the display
+// goes (a bus started for this display). A thread of its own, asleep on a copy of the connection's socket
+// until the server's end closes, then ends the program all the same.
+void watchForServerGoing(xcb_connection_t* connection)
+{
+    const int socket = fcntl(xcb_get_file_descriptor(connection), F_DUPFD_CLOEXEC, 0);
+    if (socket < 0)
+        return;
+    std::thread([socket] {
+        pollfd serverEnd{socket, POLLRDHUP, 0};
+        while (poll(&serverEnd, 1, -1) < 0 && errno == EINTR) {}
+        std::this_thread::sleep_for(kEventLoopGrace);
+        endForLostConnection(x11DisplayName());
+    }).detach();
+}
+
 void runningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The program ends here, as the toolkit would next, before the X library adds a fatal line of its own.
@@ -137,8 +168,12 @@ void runningMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 void holdToolkitMessages(bool hold)
 {
     const QtMessageHandler previous = qInstallMessageHandler(hold ? startupMessage : runningMessage);
-    if (hold)
+    if (hold) {
         toolkitsOwnHandler = previous;
+        return;
+    }
+    if (xcb_connection_t* connection = toolkitX11Connection())
+        watchForServerGoing(connection);
 }
 
 bool canOpenDisplay(std::string& reason)

@@ -13,5 +13,5 @@ bool canOpenX11Display(std::string& reason);
 
 // While the toolkit starts (hold true, until hold false), its messages are held back, and its failure to reach
 // the display ends the program with one line and status 1. After that, a connection that breaks ends the
-// program with its own line and status 1.
+// program with its own line and status 1, on X11 even while the toolkit's event loop is held up.
 void holdToolkitMessages(bool hold);
