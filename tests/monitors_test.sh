@@ -240,6 +240,13 @@ test_pointer() {
   start --fullscreen --seed 11 --trace "$work/trace"
   wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 1920x1080+0+0 || fail "three: not a window on each"
   wait_until "$limit" eval '[ "$(turn_records)" -ge 2 ]' || fail "three: no turns traced"
+  # The wall below has finished a turn of its own before its neighbour goes: it has moved, and the traced wall,
+  # whose turns share its event loop, has made two turns since (the walls start one after another, later on a
+  # busy machine).
+  climbed_on 0 1080 1024 768 || fail "three: the wall below stands still"
+  local traced
+  traced=$(turn_records)
+  wait_until "$limit" eval '[ "$(turn_records)" -ge $((traced + 2)) ]' || fail "three: the traced wall stopped"
   xrandr --output DUMMY0 --off
   wait_until "$limit" windows_are 1024x768+0+1080 1280x1024+1920+0 ||
     fail "three: the windows are $(placed_windows | tr '\n' ' ')"
