@@ -5,6 +5,7 @@
 #include "runner/message.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <ctime>
 #include <iterator>
@@ -37,6 +38,22 @@ bool parseGeometry(const std::string& text, int32_t& width, int32_t& height)
     return true;
 }
 
+// The video format a recording's file name asks for by its extension (of any case), if any.
+std::optional<VideoFormat> videoFormatOf(const std::string& file)
+{
+    const auto endsWith = [&](std::string_view extension) {
+        return file.size() > extension.size() &&
+            std::equal(extension.rbegin(), extension.rend(), file.rbegin(), [](char wanted, char given) {
+                   return wanted == std::tolower(static_cast<unsigned char>(given));
+               });
+    };
+    if (endsWith(".mp4"))
+        return VideoFormat::H264InMp4;
+    if (endsWith(".webm"))
+        return VideoFormat::Vp9InWebm;
+    return std::nullopt;
+}
+
 // What an option is, and what it sets.
 enum class OptionKind {
     Mode,
@@ -48,6 +65,7 @@ enum class OptionKind {
     Turns,
     Geometry,
     Frames,
+    Record,
     Size,
     HoldSpacing
 };
@@ -99,6 +117,10 @@ constexpr OptionSpec kOptions[] = {
     {"frames", OptionKind::Frames, Mode::Window, "DIR",
      "headless: write every frame as DIR/frame-NNNNNN.png (an earlier run's\n"
      "frames there are replaced; a folder with other files is refused)",
+     Belongs::HeadlessOnly, true, false},
+    {"record", OptionKind::Record, Mode::Window, "FILE",
+     "headless: record the climb as a video in real time, 20 frames a second:\n"
+     "H.264 in a FILE ending in .mp4, VP9 in one ending in .webm",
      Belongs::HeadlessOnly, true, false},
     {"help", OptionKind::Mode, Mode::Help, nullptr, "this text", Belongs::Anywhere, true, true},
     {"version", OptionKind::Mode, Mode::Version, nullptr, "the version", Belongs::Anywhere, true, true},
@@ -177,6 +199,14 @@ bool takeValue(const OptionSpec& option, const std::string& value, Options& opti
              : option.kind == OptionKind::Trace ? options.traceFile
                                                 : options.framesDir) = value;
         return true;
+    case OptionKind::Record:
+        if (const std::optional<VideoFormat> format = videoFormatOf(value)) {
+            options.recordFile = value;
+            options.recordFormat = *format;
+            return true;
+        }
+        error = "bad --record file " + quotedText(value) + ": give a name ending in .mp4 (H.264) or .webm (VP9)";
+        return false;
     case OptionKind::Mode:
     case OptionKind::ShowFrameRate:
         break;
@@ -255,7 +285,11 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& options, st
     }
     options.mode = modes.empty() ? Mode::Window : modes.front();
     if (headlessOnlyGiven && options.mode != Mode::Headless) {
-        error = "--turns, --geometry and --frames belong to --headless";
+        error = "--turns, --geometry, --frames and --record belong to --headless";
+        return false;
+    }
+    if (!options.framesDir.empty() && !options.recordFile.empty()) {
+        error = "choose --frames or --record, not both";
         return false;
     }
     // The dialog edits the stored settings; options that change one run's picture have no place there.

@@ -8,6 +8,9 @@
 
 enum class Mode { Window, Fullscreen, Embedded, Root, Config, Headless, Help, Version };
 
+// How a recording is written, chosen by its file's extension.
+enum class VideoFormat { H264InMp4, Vp9InWebm };
+
 struct Options {
     Mode mode = Mode::Window;
     uint32_t windowId = 0;
@@ -15,6 +18,8 @@ struct Options {
     std::string settingsFile;
     std::string traceFile;
     std::string framesDir;
+    std::string recordFile;
+    VideoFormat recordFormat = VideoFormat::H264InMp4;
     int64_t turns = 100;
     int32_t width = 1024;
     int32_t height = 768;

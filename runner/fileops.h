@@ -88,6 +88,10 @@ int64_t outputPosition(int fd);
 // there; false when it cannot.
 bool cutBackTo(int fd, int64_t length);
 
+// Called before a progress line is shown: whether the standard stream (fd 2) is a terminal that takes one,
+// written over in place. A Windows console is not asked: no run there shows progress.
+bool isProgressTerminal(int fd);
+
 // Called by the frame-rate meter once a second: the processor time of every thread of this process so far, in
 // seconds.
 double processorSeconds();

@@ -30,6 +30,9 @@ struct FrameDrawing {
     std::function<void(const World&, const Turn&)> drawTurn;
     // Empty while every picture was written; else the one-line message saying which could not be and why.
     std::function<std::string()> failure;
+    // Called once after the last turn the run made (all of them, or those before a signal), unless an output
+    // failed: what the pictures need to be whole (a video's end). Empty, or the one-line failure.
+    std::function<std::string()> finish;
 };
 
 // Asks the run in progress to stop after the turn in hand, naming the signal that asked; safe in a signal handler.

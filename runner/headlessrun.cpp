@@ -26,12 +26,18 @@ std::vector<std::string> pathParts(const std::string& path)
     return parts;
 }
 
-// The frames folder, or a folder the frames would be made in, cannot also be the trace file.
-bool traceInTheFramesWay(const Options& options)
+// The frames folder, or a folder the frames would be made in, cannot also be the trace file; nor can the
+// recording.
+bool traceInThePicturesWay(const Options& options)
 {
-    if (options.framesDir.empty() || options.traceFile.empty() || options.traceFile == "-")
+    if (options.traceFile.empty() || options.traceFile == "-")
         return false;
-    const std::vector<std::string> trace = pathParts(options.traceFile), frames = pathParts(options.framesDir);
+    const std::vector<std::string> trace = pathParts(options.traceFile);
+    if (!options.recordFile.empty())
+        return trace == pathParts(options.recordFile);
+    if (options.framesDir.empty())
+        return false;
+    const std::vector<std::string> frames = pathParts(options.framesDir);
     return trace.size() <= frames.size() && std::equal(trace.begin(), trace.end(), frames.begin());
 }
 
@@ -71,9 +77,11 @@ int runHeadlessEntry(const Options& options, RouteSource& routeSource, const Pre
 {
     // Every output path is checked before anything is created: the trace file at its first record, the frames
     // folder when the drawing is readied.
-    if (traceInTheFramesWay(options)) {
-        reportError("the trace " + traceName(options) + " cannot be where the frames go, " +
-                    quotedText(options.framesDir));
+    if (traceInThePicturesWay(options)) {
+        const bool recording = !options.recordFile.empty();
+        reportError("the trace " + traceName(options) + " cannot be where the " +
+                    (recording ? "recording goes, " : "frames go, ") +
+                    quotedText(recording ? options.recordFile : options.framesDir));
         return 2;
     }
     TraceWriter trace;
@@ -86,5 +94,12 @@ int runHeadlessEntry(const Options& options, RouteSource& routeSource, const Pre
     trace.setWaiting(TraceWaiting::UntilWritten, stopRequested);
     RunSummary summary;
     const int status = runHeadless(options, routeSource, trace, drawing.frames.get(), summary);
-    return status != 0 ? status : finishHeadless(trace, summary);
+    if (status != 0)
+        return status;
+    if (drawing.frames && drawing.frames->finish)
+        if (const std::string failure = drawing.frames->finish(); !failure.empty()) {
+            reportError(failure);
+            return 1;
+        }
+    return finishHeadless(trace, summary);
 }

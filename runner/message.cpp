@@ -87,8 +87,33 @@ std::string quotedText(std::string_view text)
     return quoted;
 }
 
+namespace {
+
+bool progressShown = false;
+
+// The progress line, if one shows, goes: what is written next starts on a clear line.
+void clearProgress()
+{
+    if (progressShown)
+        writeWhole(kStandardError, "\r\033[K");
+    progressShown = false;
+}
+
+} // namespace
+
+void showProgress(std::string_view line)
+{
+    if (!isProgressTerminal(kStandardError))
+        return;
+    std::string shown = "\r";
+    appendEscaped(shown, line, Escape::Controls);
+    writeWhole(kStandardError, shown + "\033[K");
+    progressShown = true;
+}
+
 void reportError(std::string_view message)
 {
+    clearProgress();
     // One write, so that the line never interleaves with another process's output on the same terminal.
     std::string line = "vellomar: ";
     appendEscaped(line, message, Escape::Controls);
@@ -104,6 +129,7 @@ int refuse(std::string_view message)
 
 bool writeLine(int fd, const std::string& line, std::string& reason)
 {
+    clearProgress();
     if (standardStreamWasClosed(fd)) {
         reason = std::strerror(EBADF);
         return false;

@@ -13,6 +13,10 @@ std::string quotedText(std::string_view text);
 // is written as an escape.
 void reportError(std::string_view message);
 
+// Shows the line on standard error in place of the one shown before it, where standard error is a terminal
+// (a long run's progress); elsewhere nothing. The next message or line written clears it first.
+void showProgress(std::string_view line);
+
 // Called by an entry when the command line, or a path or window it names, is refused: the one line
 // (reportError); the status of a misuse, 2.
 int refuse(std::string_view message);

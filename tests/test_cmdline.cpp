@@ -73,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--headless", "--settings="}, false, Mode::Window},
         ArgsCase{{"--headless", "--fullscreen"}, false, Mode::Window}, ArgsCase{{"--turns", "5"}, false, Mode::Window},
         ArgsCase{{"--root=1"}, false, Mode::Window},
+        // A recording is a headless run's, alone, in a format its name asks for.
+        ArgsCase{{"--headless", "--record", "climb.mp4"}, true, Mode::Headless},
+        ArgsCase{{"--headless", "--record=Climb.WEBM"}, true, Mode::Headless},
+        ArgsCase{{"--headless", "--record", "climb.avi"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--record", ".mp4"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--record", "mp4"}, false, Mode::Window},
+        ArgsCase{{"--headless", "--record", "a.mp4", "--frames", "out"}, false, Mode::Window},
+        ArgsCase{{"--window", "--record", "a.mp4"}, false, Mode::Window},
         // A mode named twice is one mode; two different modes are refused, in any order.
         ArgsCase{{"--window", "--window"}, true, Mode::Window},
         ArgsCase{{"-root", "--root", "--seed", "4"}, true, Mode::Root},
@@ -100,7 +108,8 @@ TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
                         {"--config", true, false},     {"--fps", true, false},        {"--settings", true, false},
                         {"--frames", true, false},     {"--window-id", true, false},  {"--headless", true, true},
                         {"--trace", true, true},       {"--seed", true, true},        {"--size", true, true},
-                        {"--holdspacing", true, true}, {"--turns", true, true},       {"--geometry", true, true}};
+                        {"--holdspacing", true, true}, {"--turns", true, true},       {"--geometry", true, true},
+                        {"--record", true, false}};
     for (const Row& row : rows)
         for (const Platform platform : {Platform::Linux, Platform::Windows}) {
             const bool taken = platform == Platform::Linux ? row.linux : row.windows;
@@ -112,6 +121,8 @@ TEST(CommandLine, EachPlatformTakesAndListsItsOwnOptions)
                 args = {option, "7"};
             else if (option == "--frames" || option == "--turns" || option == "--geometry")
                 args.insert(args.end(), {option, option == "--geometry" ? "10x10" : "5"});
+            else if (option == "--record")
+                args.insert(args.end(), {option, "a.webm"});
             else if (option == "--settings" || option == "--trace" || option == "--seed")
                 args.insert(args.end(), {option, "5"});
             else if (option == "--size" || option == "--holdspacing")
@@ -203,6 +214,14 @@ TEST(CommandLine, ValuesArriveAsGiven)
     EXPECT_EQ(o.settingsFile, "/tmp/s.conf");
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_EQ(o.framesDir, "out");
+
+    for (const auto& [file, format] :
+         {std::pair{"climb.mp4", VideoFormat::H264InMp4}, std::pair{"dir.webm/Climb.WebM", VideoFormat::Vp9InWebm}}) {
+        Options recording;
+        ASSERT_TRUE(parseCommandLine({"--headless", "--record", file}, recording, error)) << error;
+        EXPECT_EQ(recording.recordFile, file);
+        EXPECT_EQ(recording.recordFormat, format) << file;
+    }
 }
 
 TEST(WindowId, DecimalOrHexOfEitherCase)

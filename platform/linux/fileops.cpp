@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -175,6 +177,12 @@ int writeWhole(int fd, std::string_view bytes)
     return 0;
 }
 
+bool isProgressTerminal(int fd)
+{
+    const char* terminal = std::getenv("TERM");
+    return isatty(fd) == 1 && terminal && std::string_view(terminal) != "dumb";
+}
+
 double processorSeconds()
 {
     rusage usage{};
@@ -183,13 +191,16 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-int placeWholeFile(const std::string& path, std::string_view bytes, const FilePlacing& placing)
+int beginWholeFile(const std::string& path, PartFile& part)
 {
     const size_t slash = path.find_last_of('/');
-    std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    part.temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    part.fd = mkostemp(part.temporary.data(), O_CLOEXEC);
+    return part.fd < 0 ? errno : 0;
+}
+
+int placePartFile(PartFile& part, const std::string& path, const FilePlacing& placing)
+{
     // mkostemp makes a private file; the new one is as readable as the old one, or as any file the user makes.
     static const mode_t userMask = [] {
         const mode_t mask = umask(0);
@@ -198,15 +209,38 @@ int placeWholeFile(const std::string& path, std::string_view bytes, const FilePl
     }();
     struct stat old {};
     const bool keep = placing.keepPermissions && stat(path.c_str(), &old) == 0;
-    fchmod(fd, keep ? old.st_mode & 07777 : 0666 & ~userMask);
-    int error = writeWhole(fd, bytes);
-    if (error == 0 && placing.sync && fsync(fd) != 0)
+    fchmod(part.fd, keep ? old.st_mode & 07777 : 0666 & ~userMask);
+    int error = 0;
+    if (placing.sync && fsync(part.fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (::close(part.fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+    part.fd = -1;
+    if (error == 0 && std::rename(part.temporary.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
-        unlink(temporary.c_str());
+        unlink(part.temporary.c_str());
+    part.temporary.clear();
     return error;
+}
+
+void abandonPartFile(PartFile& part)
+{
+    if (part.fd >= 0)
+        ::close(part.fd);
+    if (!part.temporary.empty())
+        unlink(part.temporary.c_str());
+    part = PartFile{};
+}
+
+int placeWholeFile(const std::string& path, std::string_view bytes, const FilePlacing& placing)
+{
+    PartFile part;
+    if (const int error = beginWholeFile(path, part))
+        return error;
+    if (const int error = writeWhole(part.fd, bytes)) {
+        abandonPartFile(part);
+        return error;
+    }
+    return placePartFile(part, path, placing);
 }

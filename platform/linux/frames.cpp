@@ -9,7 +9,8 @@
 #include "platform/linux/qtsurface.h"
 #include "platform/linux/wholefile.h"
 
-#include <QBuffer>
+#include <csetjmp>
+#include <png.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,24 +91,89 @@ std::string prepareFramesFolder(const std::string& folder, const std::string& tr
 
 namespace {
 
-struct FrameWriter {
-    std::string folder;
+void appendToPng(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushNothing(png_structp)
+{
+}
+
+// The picture as a PNG file's bytes, every pixel as it is, red, green and blue. Its rows go unfiltered at the
+// fastest compression: twice as fast as the toolkit's writer, which tries every filter on every row, for files
+// of about the same size. False when the picture cannot be made (libpng's errors come back here, before any
+// object of this function needs ending).
+bool encodePng(const QImage& rgb, std::string& png)
+{
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    if (!info || setjmp(png_jmpbuf(writer))) {
+        png_destroy_write_struct(&writer, &info);
+        return false;
+    }
+    png_set_write_fn(writer, &png, appendToPng, flushNothing);
+    png_set_IHDR(writer, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(writer, 1);
+    png_write_info(writer, info);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(writer, rgb.constScanLine(y));
+    png_write_end(writer, info);
+    png_destroy_write_struct(&writer, &info);
+    return true;
+}
+
+// The frames folder: each picture a PNG file of its own, numbered from 0.
+class FramesFolder : public PictureSink {
+public:
+    explicit FramesFolder(std::string folder) : folder_(std::move(folder)) {}
+
+    // The picture goes to a hidden temporary file and takes the frame's name only when it is complete: no
+    // frame's name ever holds part of a picture.
+    std::string take(const QImage& picture) override
+    {
+        const std::string name =
+            QString::asprintf("frame-%06lld.png", static_cast<long long>(written_++)).toStdString();
+        const std::string path = folder_ + "/" + name;
+        png_.clear();
+        if (!encodePng(picture.convertToFormat(QImage::Format_RGB888), png_))
+            return "cannot make the picture of frame " + quotedText(path);
+        // A frame takes its name only when it is whole; a link planted under that name is replaced.
+        const int error = placeWholeFile(path, png_, {});
+        return error == 0 ? "" : "cannot write frame " + quotedText(path) + ": " + std::strerror(error);
+    }
+
+private:
+    std::string folder_;
+    int64_t written_ = 0;
+    std::string png_;
+};
+
+// Draws the run's pictures on a screen of the client's size and hands each to the sink. The first failure ends
+// the writing.
+struct PictureWriter {
+    std::unique_ptr<PictureSink> sink;
     Art art = loadArt();
     QtSurface screen;
-    int64_t written = 0;
     std::string failure;
     std::unique_ptr<FrameRateMeter> frameRate;
     FrameRate lastRate;
 
-    FrameWriter(const std::string& dir, int32_t width, int32_t height, bool showFrameRate)
-        : folder(dir), screen({0, 0, width, height})
+    PictureWriter(std::unique_ptr<PictureSink> output, int32_t width, int32_t height, bool showFrameRate)
+        : sink(std::move(output)), screen({0, 0, width, height})
     {
         if (showFrameRate)
             frameRate = std::make_unique<FrameRateMeter>();
     }
 
-    // The picture goes to a hidden temporary file and takes the frame's name only when it is complete: no
-    // frame's name ever holds part of a picture. The first failure ends the writing.
+    void startShot(PictureSink::Shot shot)
+    {
+        if (failure.empty())
+            sink->startShot(shot);
+    }
+
     void write()
     {
         if (!failure.empty())
@@ -118,40 +184,41 @@ struct FrameWriter {
                 lastRate = frameRate->read();
             drawFrameRate(screen, screen.area(), lastRate);
         }
-        const std::string name = QString::asprintf("frame-%06lld.png", static_cast<long long>(written++)).toStdString();
-        const std::string path = folder + "/" + name;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!screen.image().convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG", 80)) {
-            failure = "cannot make the picture of frame " + quotedText(path);
-            return;
-        }
-        // A frame takes its name only when it is whole; a link planted under that name is replaced.
-        const int error = placeWholeFile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())), {});
-        if (error != 0)
-            failure = "cannot write frame " + quotedText(path) + ": " + std::strerror(error);
+        failure = sink->take(screen.image());
     }
 };
 
 } // namespace
 
-std::unique_ptr<FrameDrawing> makeFrameWriter(const std::string& folder, int32_t width, int32_t height,
-                                              bool showFrameRate, std::string& reason)
+std::unique_ptr<FrameDrawing> makePictureDrawing(std::unique_ptr<PictureSink> sink, int32_t width, int32_t height,
+                                                 bool showFrameRate, std::string& reason)
 {
-    auto writer = std::make_shared<FrameWriter>(folder, width, height, showFrameRate);
+    auto writer = std::make_shared<PictureWriter>(std::move(sink), width, height, showFrameRate);
     if (writer->screen.image().isNull()) {
         reason = "not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
     }
     auto drawing = std::make_unique<FrameDrawing>();
     drawing->paintFull = [writer](const World& world) {
+        writer->startShot(PictureSink::Shot::NewWall);
         paintFull(world, writer->screen, writer->art);
         writer->write();
     };
     drawing->drawTurn = [writer](const World& world, const Turn& turn) {
+        writer->startShot(PictureSink::Shot::Turn);
         drawTurn(world, turn, writer->art, writer->screen, [&] { writer->write(); });
     };
     drawing->failure = [writer] { return writer->failure; };
+    drawing->finish = [writer] {
+        if (writer->failure.empty())
+            writer->failure = writer->sink->finish();
+        return writer->failure;
+    };
     return drawing;
+}
+
+std::unique_ptr<FrameDrawing> makeFrameWriter(const std::string& folder, int32_t width, int32_t height,
+                                              bool showFrameRate, std::string& reason)
+{
+    return makePictureDrawing(std::make_unique<FramesFolder>(folder), width, height, showFrameRate, reason);
 }

@@ -13,13 +13,14 @@
 //       (platform/linux/x11output.h)
 //   [x] --config: the dialog (platform/linux/dialog.h)
 //   [x] --headless, run and ended by the runner (runner/headlessrun.h), with --frames written as PNG files
-//       (platform/linux/frames.h)
+//       (platform/linux/frames.h) or --record as a video through FFmpeg (platform/linux/recording.h)
 // What it refuses, with one line: --window-id and --root where there is no X display; a screen of fewer than 16
 // bits per pixel; full screen that the window system does not grant. There is no password prompt: a locker
 // (XScreenSaver, xsecurelock) asks for it.
 #include "platform/linux/dialog.h"
 #include "platform/linux/display.h"
 #include "platform/linux/frames.h"
+#include "platform/linux/recording.h"
 #include "platform/linux/fullscreen.h"
 #include "platform/linux/settingsstore.h"
 #include "platform/linux/saver.h"
@@ -70,6 +71,36 @@ void provideRuntimeFolder()
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
+// A headless run's recording, readied as the frames are: its file checked before anything is made.
+HeadlessDrawing prepareRecording(const Options& options, std::unique_ptr<QCoreApplication>& app, int& argc, char** argv)
+{
+    HeadlessDrawing drawing;
+    const std::string named = "cannot record " + quotedText(options.recordFile) + ": ";
+    if (!recordingBuiltIn()) {
+        drawing.status = refuse(named +
+                                "this build of the program records no video (it was built without "
+                                "FFmpeg's libraries)");
+        return drawing;
+    }
+    if (const std::string reason = whyNotWritable(options.recordFile, FileKind::PlainOnly, MissingFolders::Refused);
+        !reason.empty()) {
+        drawing.status = refuse(named + reason);
+        return drawing;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+    std::string error;
+    std::unique_ptr<PictureSink> recording = makeRecording(options, error);
+    if (recording)
+        drawing.frames =
+            makePictureDrawing(std::move(recording), options.width, options.height, options.showFrameRate, error);
+    if (!drawing.frames) {
+        reportError(named + error);
+        drawing.status = 1;
+    }
+    return drawing;
+}
+
 // What a headless run draws with, readied once its trace is checked: the toolkit, which the caller keeps until
 // the run has ended (Qt's offscreen platform where pictures are drawn: they need fonts and images but no
 // display), and with --frames the folder, cleared of an earlier run's frames, and the drawing that writes them.
@@ -77,6 +108,8 @@ HeadlessDrawing prepareHeadlessDrawing(const Options& options, std::unique_ptr<Q
                                        char** argv)
 {
     HeadlessDrawing drawing;
+    if (!options.recordFile.empty())
+        return prepareRecording(options, app, argc, argv);
     if (options.framesDir.empty()) {
         app = std::make_unique<QCoreApplication>(argc, argv);
         return drawing;

@@ -1,5 +1,5 @@
-// Whole files put in place at once on POSIX, for the frames of a headless run and the settings the dialog
-// saves; implemented with the runner's file operations (platform/linux/fileops.cpp).
+// Whole files put in place at once on POSIX, for the frames and the recording of a headless run and the settings
+// the dialog saves; implemented with the runner's file operations (platform/linux/fileops.cpp).
 #pragma once
 
 #include <string>
@@ -17,3 +17,16 @@ struct FilePlacing {
 // through a link), then renames it to path: what stood there (a link itself, not its target) is replaced, and no
 // reader ever sees part of the file. 0, or the error; the temporary is gone either way.
 int placeWholeFile(const std::string& path, std::string_view bytes, const FilePlacing& placing);
+
+// A file written in pieces that takes its name only once whole (a recording): its temporary, made as
+// placeWholeFile makes it.
+struct PartFile {
+    int fd = -1;
+    std::string temporary;
+};
+// Makes the temporary beside path; 0, or the error.
+int beginWholeFile(const std::string& path, PartFile& part);
+// Closes the temporary and renames it to path; 0, or the error (the temporary is gone either way).
+int placePartFile(PartFile& part, const std::string& path, const FilePlacing& placing);
+// Closes the temporary and removes it: nothing is left of it.
+void abandonPartFile(PartFile& part);

@@ -3,6 +3,7 @@
 //   [x] whyNotWritable, makeFolders, openOutputFile, namesFifo (never), closeFile
 //   [x] writeWithin, writeWhole, canCutBack, outputPosition, cutBackTo
 //   [x] processorSeconds
+//   [x] isProgressTerminal: never, so that no test's output holds a progress line
 #include "runner/fileops.h"
 
 #include "platform/null/files.h"
@@ -214,6 +215,11 @@ bool cutBackTo(int fd, int64_t length)
         return false;
     target(fd)->resize(static_cast<size_t>(length));
     return true;
+}
+
+bool isProgressTerminal(int)
+{
+    return false;
 }
 
 double processorSeconds()

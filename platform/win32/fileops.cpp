@@ -133,6 +133,11 @@ int writeWhole(int fd, std::string_view bytes)
     return 0;
 }
 
+bool isProgressTerminal(int)
+{
+    return false;
+}
+
 double processorSeconds()
 {
     FILETIME created, exited, kernel, user;
