@@ -217,3 +217,15 @@ set_monitors() {
   for ((; i < 4; i++)); do args+=(--output "DUMMY$i" --off); done
   xrandr "${args[@]}"
 }
+
+# run_failing STATUS WORD ARGS...: the run ends by itself with that status and exactly one line on standard
+# error that says who speaks and holds WORD.
+run_failing() {
+  local expected=$1 word=$2 status
+  shift 2
+  timeout 120 "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
+  grep -q "^vellomar: .*$word" "$work/err" || fail "'$*': the line does not say '$word': $(cat "$work/err")"
+}

@@ -8,18 +8,6 @@ source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY XSCREENSAVER_WINDOW
 
-# run_failing STATUS WORD ARGS...: the run ends by itself with that status and exactly one line on standard
-# error that says who speaks and holds WORD.
-run_failing() {
-  local expected=$1 word=$2 status
-  shift 2
-  timeout 60 "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err"
-  status=$?
-  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
-  grep -q "^vellomar: .*$word" "$work/err" || fail "'$*': the line does not say '$word': $(cat "$work/err")"
-}
-
 # A file system of its own that fills up: the trace and the frames meet a full disk.
 disk="$work/disk"
 mkdir "$disk"

@@ -97,18 +97,6 @@ grep -q $'\r\e\\[Kturns 40 ' "$work/typescript" ||
   fail "the progress line is not cleared before the summary: $(tail -n 1 "$work/typescript" | cat -v)"
 grep -q "recording" "$work/err" && fail "a progress line without a terminal: $(cat "$work/err")"
 
-# run_failing STATUS WORD ARGS...: the run ends by itself with that status and exactly one line on standard
-# error that says who speaks and holds WORD; nothing is left under the recording's name or beside it.
-run_failing() {
-  local expected=$1 word=$2 status
-  shift 2
-  timeout 120 "$program" "$@" --settings "$work/none.conf" >"$work/out" 2>"$work/err"
-  status=$?
-  [ "$status" -eq "$expected" ] || fail "'$*' gave status $status, expected $expected: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' printed $(wc -l <"$work/err") lines: $(cat "$work/err")"
-  grep -q "^vellomar: .*$word" "$work/err" || fail "'$*': the line does not say '$word': $(cat "$work/err")"
-}
-
 # Paths it cannot write, refused before anything is made: a missing folder, a folder, the trace's own file.
 mkdir "$work/a-folder.mp4"
 run_failing 2 "cannot record '$work/missing/x.mp4': " --headless --turns 2 --record "$work/missing/x.mp4"

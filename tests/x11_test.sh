@@ -493,15 +493,7 @@ test_output() {
 
   # The X server goes away: one line of the program's own, status 1.
   start --window --seed 3
-  wait_until "$limit" has_saver_window || { fail "no window before the server went: $(cat "$work/err")"; return; }
-  kill "$xvfb"
-  wait "$xvfb" 2>/dev/null
-  xvfb=""
-  wait_until "$limit" gone "$pid" || fail "the saver outlived its X server"
-  status_of "$pid"
-  status=$?
-  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vellomar: lost the connection to the display '$DISPLAY'" "$work/err" ||
-    fail "the X server went: status $status: $(cat "$work/err")"
+  expect_display_lost "the X server went"
 
   # The same while the toolkit, as it starts, waits on a session bus that does not answer (a bus that went with
   # the display): the event loop is held up, and the saver ends all the same.
@@ -513,16 +505,23 @@ test_output() {
   wait_until "$limit" grep -q . "$work/bus" || { fail "no session bus: $(cat "$work/bus")"; return; }
   kill -STOP "$bus"
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus") start --window --seed 3
-  wait_until "$limit" has_saver_window || { fail "no window with a stalled bus: $(cat "$work/err")"; return; }
+  expect_display_lost "the X server went while the session bus stalled"
+  kill -9 "$bus"
+}
+
+# expect_display_lost WHAT: once the saver started last shows its window, its X server is ended; the saver ends
+# too, with one line of its own and status 1.
+expect_display_lost() {
+  local status
+  wait_until "$limit" has_saver_window || { fail "$1: no window before: $(cat "$work/err")"; return; }
   kill "$xvfb"
   wait "$xvfb" 2>/dev/null
   xvfb=""
-  wait_until "$limit" gone "$pid" || fail "the saver, held up by the session bus, outlived its X server"
+  wait_until "$limit" gone "$pid" || fail "$1: the saver outlived its X server"
   status_of "$pid"
   status=$?
   [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^vellomar: lost the connection to the display '$DISPLAY'" "$work/err" ||
-    fail "the X server went while the bus stalled: status $status: $(cat "$work/err")"
-  kill -9 "$bus"
+    fail "$1: status $status: $(cat "$work/err")"
 }
 
 test_depth8() {
