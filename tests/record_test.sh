@@ -25,8 +25,20 @@ frame_of() {
   ffmpeg -v error -y -i "$1" -vf "select=eq(n\\,$2)" -frames:v 1 "$3"
 }
 
-# psnr A B: how close two pictures are, in dB (inf for the same pixels).
-psnr() { compare -metric PSNR "$1" "$2" null: 2>&1; }
+# same_pixels A B: the two pictures are the same, pixel for pixel.
+same_pixels() { compare -metric AE "$1" "$2" null: >/dev/null 2>&1; }
+
+# psnr A B: how close two pictures are, in dB; 1000 for the same pixels (ImageMagick 6.9.11 says "inf" there,
+# 6.9.13 "0", and adds the normalised value in brackets after the figure).
+psnr() {
+  local value
+  if same_pixels "$1" "$2"; then
+    echo 1000
+  else
+    value=$(compare -metric PSNR "$1" "$2" null: 2>&1)
+    echo "${value%% *}"
+  fi
+}
 
 # shows VIDEO N EXPECTED: the video's frame N is the frames folder's picture EXPECTED (cut to the video's even
 # size), as near as a lossy video comes (25 dB and more), and no other picture of the run's first second and a
@@ -36,7 +48,6 @@ shows() {
   frame_of "$work/$video" "$frame" "$work/shot.png"
   for candidate in "$work"/cut/frame-0000[0-2]?.png; do
     value=$(psnr "$work/shot.png" "$candidate")
-    [ "$value" = inf ] && value=1000
     if awk -v v="$value" -v b="$best" 'BEGIN { exit !(v > b) }'; then
       best=$value
       nearest=$candidate
@@ -44,7 +55,7 @@ shows() {
   done
   awk -v b="$best" 'BEGIN { exit !(b >= 25) }' || { fail "$video: frame $frame is no picture of the run ($best dB)"; return; }
   # The nearest picture, or one with the same pixels as the one expected.
-  [ "$(psnr "$nearest" "$work/cut/frame-$expected.png")" = inf ] ||
+  same_pixels "$nearest" "$work/cut/frame-$expected.png" ||
     fail "$video: frame $frame shows $(basename "$nearest"), not frame-$expected.png"
 }
 

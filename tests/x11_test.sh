@@ -505,7 +505,14 @@ test_output() {
   wait_until "$limit" grep -q . "$work/bus" || { fail "no session bus: $(cat "$work/bus")"; return; }
   kill -STOP "$bus"
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus") start --window --seed 3
-  expect_display_lost "the X server went while the session bus stalled"
+  # Qt 6.4 asks the bus once the window shows; newer versions ask it as they start, before any window, where the
+  # case cannot be made.
+  if wait_until "$limit" has_saver_window; then
+    expect_display_lost "the X server went while the session bus stalled"
+  else
+    echo "note: this toolkit waits on the session bus before it shows a window: no held-up event loop to try"
+    status_of "$pid"
+  fi
   kill -9 "$bus"
 }
 

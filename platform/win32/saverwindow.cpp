@@ -69,6 +69,37 @@ void timerTick(HWND window, UINT_PTR timer)
     wall->session.timerFired(which);
 }
 
+// The timer after which a loss of the activation counts; beyond the walls' timers.
+constexpr UINT_PTR kActivationLossTimer = kTimersPerSlot * kWallSlots + 1;
+// The window whose timer it is, while one runs.
+HWND activationLossWindow = nullptr;
+
+// Full screen, the saver as a whole has the activation or not. The system may take it from a window whose
+// monitor is going, before the saver has seen the monitors change, or pass it between the saver's own windows:
+// a loss counts once it has lasted a moment, and once a change of the monitors it was part of has been seen.
+bool activationChanged(HWND window, bool active)
+{
+    if (running->kind != SaverWindowKind::FullScreen)
+        return running->rule.endsTheSaver({active ? InputKind::Activated : InputKind::Deactivated});
+    if (activationLossWindow)
+        KillTimer(activationLossWindow, kActivationLossTimer);
+    activationLossWindow = nullptr;
+    if (active)
+        return running->rule.endsTheSaver({InputKind::Activated});
+    if (SetTimer(window, kActivationLossTimer, kSettleMilliseconds, nullptr))
+        activationLossWindow = window;
+    return false;
+}
+
+bool activationLossLasted()
+{
+    if (activationLossWindow)
+        KillTimer(activationLossWindow, kActivationLossTimer);
+    activationLossWindow = nullptr;
+    lookForUntoldChange();
+    return running->rule.endsTheSaver({InputKind::Deactivated});
+}
+
 // Input as the saver's one rule sees it, the pointer in screen coordinates (it moves from one monitor's window to
 // another's); a message that is not input is none.
 bool endsTheSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -93,7 +124,9 @@ bool endsTheSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return running->rule.endsTheSaver({InputKind::PointerAt, at.x, at.y});
     }
     case WM_ACTIVATEAPP:
-        return running->rule.endsTheSaver({wParam ? InputKind::Activated : InputKind::Deactivated});
+        return activationChanged(window, wParam != 0);
+    case WM_TIMER:
+        return wParam == kActivationLossTimer && activationLossLasted();
     default:
         return false;
     }
@@ -175,6 +208,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
         return paintWall(window, reinterpret_cast<HDC>(wParam));
     case WM_TIMER:
+        // A loss of the activation that lasted is input, as the system's default handling judges it.
+        if (wParam == kActivationLossTimer)
+            return DefScreenSaverProc(window, message, wParam, lParam);
         timerTick(window, wParam);
         return 0;
     default:
