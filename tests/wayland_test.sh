@@ -166,7 +166,10 @@ test_refused() {
 # The compositor goes away under a running saver: one line of the program's own, status 1.
 test_lost() {
   start --window
-  wait_until 10000 scene_covers 0 40 "$width" $((height - 40)) || { fail "lost: no window: $(cat "$work/err")"; return; }
+  # The climber too: the compositor's own empty output is grey enough to pass for the rock, and the compositor
+  # must go only once the saver is drawing, not while it is still connecting.
+  wait_until 10000 eval 'scene_covers 0 40 "$width" $((height - 40)) && figure_shows' ||
+    { fail "lost: no window: $(cat "$work/err")"; return; }
   kill "$sway"
   wait "$sway" 2>/dev/null
   sway=""
