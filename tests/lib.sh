@@ -124,6 +124,25 @@ whole_records() {
   [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] && ! grep -qv '^{"event":"[a-z]*",.*}$' "$1"
 }
 
+# interrupt_long_run SIGNAL OPTIONS...: a headless run of no end with these output options, its trace in
+# $work/long-SIGNAL.jsonl, sent the signal once it has traced three turns; returns the run's status, its output
+# in $work/out and $work/err.
+interrupt_long_run() {
+  local signal=$1 run
+  shift
+  set -m # a background job of a shell with job control does not ignore SIGINT
+  "$program" --headless --turns 2000000000 --seed 4 --geometry 200x150 --settings "$work/none.conf" \
+    --trace "$work/long-$signal.jsonl" "$@" >"$work/out" 2>"$work/err" &
+  run=$!
+  set +m
+  started+=("$run")
+  wait_until 30000 eval '[ "$(cat "$work/long-'"$signal"'.jsonl" 2>/dev/null | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
+    fail "the long run wrote no turns: $(cat "$work/err")"
+  kill -s "$signal" "$run"
+  wait_until 20000 gone "$run" || fail "SIG$signal did not end the run"
+  status_of "$run"
+}
+
 # check_cut_short NAME STATUS SIGNAL SUMMARY ERRORS TRACE: a headless run that the signal (INT, TERM) cut short
 # ended with 128 plus the signal and nothing on standard error; its summary line says so and counts the turns of
 # its trace, which ends with its last whole record. The same for every build (a line may end in CR LF).

@@ -74,17 +74,7 @@ DISPLAY=:0 XSCREENSAVER_WINDOW=nonsense run_failing 2 XSCREENSAVER_WINDOW --root
 # SIGTERM and SIGINT: the run stops after the turn in hand with whole records and a whole last frame, the
 # summary says so, and the status is 128 plus the signal.
 for signal in TERM INT; do
-  set -m  # a background job of a shell with job control does not ignore SIGINT
-  "$program" --headless --turns 2000000000 --seed 4 --geometry 200x150 --settings "$work/none.conf" \
-    --trace "$work/long-$signal.jsonl" --frames "$work/frames-$signal" >"$work/out" 2>"$work/err" &
-  pid=$!
-  set +m
-  started+=("$pid")
-  wait_until 20000 eval '[ "$(cat "$work/long-'"$signal"'.jsonl" 2>/dev/null | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
-    fail "the long run wrote no turns: $(cat "$work/err")"
-  kill -s "$signal" "$pid"
-  wait_until 10000 gone "$pid" || fail "SIG$signal did not end the run"
-  status_of "$pid"
+  interrupt_long_run "$signal" --frames "$work/frames-$signal"
   check_cut_short "SIG$signal" $? "$signal" "$work/out" "$work/err" "$work/long-$signal.jsonl"
   last=$(find "$work/frames-$signal" -name 'frame-*.png' | sort | tail -n 1)
   [ "$(tail -c 8 "$last" | head -c 4)" = IEND ] || fail "SIG$signal: the last frame $last is not whole"

@@ -143,20 +143,8 @@ ln -s "$work/target" "$work/linked.mp4"
 # SIGTERM and SIGINT: the run stops after the turn in hand and the video of what was climbed takes its name,
 # whole, a second for each turn done and each wall.
 for signal in TERM INT; do
-  set -m # a background job of a shell with job control does not ignore SIGINT
-  "$program" --headless --turns 2000000000 --seed 4 --geometry 200x150 --settings "$work/none.conf" \
-    --trace "$work/long-$signal.jsonl" --record "$work/cut-$signal.mp4" >"$work/out" 2>"$work/err" &
-  pid=$!
-  set +m
-  started+=("$pid")
-  wait_until 30000 eval '[ "$(cat "$work/long-'"$signal"'.jsonl" 2>/dev/null | grep -c "\"event\":\"turn\"")" -ge 3 ]' ||
-    fail "the long recording made no turns: $(cat "$work/err")"
-  kill -s "$signal" "$pid"
-  wait_until 20000 gone "$pid" || fail "SIG$signal did not end the recording"
-  status_of "$pid"
-  status=$?
-  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status: $(cat "$work/err")"
-  grep -q "interrupted by SIG$signal" "$work/out" || fail "SIG$signal: the summary: $(cat "$work/out")"
+  interrupt_long_run "$signal" --record "$work/cut-$signal.mp4"
+  check_cut_short "SIG$signal" $? "$signal" "$work/out" "$work/err" "$work/long-$signal.jsonl"
   done_turns=$(sed -n 's/^turns \([0-9]*\) routes \([0-9]*\) .*/\1/p' "$work/out")
   done_routes=$(sed -n 's/^turns \([0-9]*\) routes \([0-9]*\) .*/\2/p' "$work/out")
   frames=$(video_field "$work/cut-$signal.mp4" nb_read_frames)
