@@ -76,7 +76,8 @@ HWND activationLossWindow = nullptr;
 
 // Full screen, the saver as a whole has the activation or not. The system may take it from a window whose
 // monitor is going, before the saver has seen the monitors change, or pass it between the saver's own windows:
-// a loss counts once it has lasted a moment, and once a change of the monitors it was part of has been seen.
+// a loss counts once it has lasted a moment, a change of the monitors it was part of has been looked for, and
+// another program has the activation.
 bool activationChanged(HWND window, bool active)
 {
     if (running->kind != SaverWindowKind::FullScreen)
@@ -91,13 +92,25 @@ bool activationChanged(HWND window, bool active)
     return false;
 }
 
+// Whether another program's window has the activation now. When a monitor goes, the system may give it to no
+// window or to the desktop, and may list the monitors anew only well after: that is no one taking it.
+bool anotherProgramActive()
+{
+    HWND foreground = GetForegroundWindow();
+    if (!foreground || foreground == GetDesktopWindow() || foreground == GetShellWindow())
+        return false;
+    DWORD process = 0;
+    GetWindowThreadProcessId(foreground, &process);
+    return process != GetCurrentProcessId();
+}
+
 bool activationLossLasted()
 {
     if (activationLossWindow)
         KillTimer(activationLossWindow, kActivationLossTimer);
     activationLossWindow = nullptr;
     lookForUntoldChange();
-    return running->rule.endsTheSaver({InputKind::Deactivated});
+    return anotherProgramActive() && running->rule.endsTheSaver({InputKind::Deactivated});
 }
 
 // Input as the saver's one rule sees it, the pointer in screen coordinates (it moves from one monitor's window to

@@ -274,6 +274,23 @@ saver)
   xdotool key space
   wait_until 15000 gone "$saver" || fail "/s did not end on a key"
 
+  # Another program taking the activation ends it. (A monitor that goes takes it too, and gives it to no one: that
+  # ends nothing, in the monitors group.)
+  start_saver /s
+  wait_until 30000 has_window Vellomar || fail "/s showed no window for another program to take the activation from"
+  sleep 2
+  xdotool windowfocus "$(x_window Vellomar)"
+  sleep 1
+  running "$saver" || fail "/s ended on being given the focus: $(cat "$work/saver.out")"
+  wine notepad >"$work/notepad.out" 2>&1 &
+  notepad=$!
+  started+=("$notepad")
+  wait_until 15000 gone "$saver" || fail "/s did not end when another program took the activation"
+  status_of "$saver" || fail "/s ended with status $? when another program took the activation"
+  status_of "$notepad"
+  notepad_gone() { ! xwininfo -root -tree | grep -q '("notepad.exe"'; }
+  wait_until 15000 notepad_gone || fail "the other program's window stayed"
+
   # The wheel ends it, like a button.
   start_saver /s
   wait_until 30000 has_window Vellomar || fail "/s showed no window the third time"
