@@ -113,6 +113,36 @@ bool activationLossLasted()
     return anotherProgramActive() && running->rule.endsTheSaver({InputKind::Deactivated});
 }
 
+// The timer after which a move of the pointer counts, the window whose timer it is while one runs, and where the
+// pointer went.
+constexpr UINT_PTR kPointerMoveTimer = kActivationLossTimer + 1;
+HWND pointerMoveWindow = nullptr;
+POINT pointerMovedTo = {};
+
+// Full screen, a move away counts once it has lasted a moment and a change of the monitors has been looked for:
+// when the first monitor goes, the system gives the screen new coordinates, and the pointer with them, and may
+// list the monitors anew only after. The first move starts the moment; later ones only say where the pointer is.
+bool pointerMoved(HWND window, POINT at)
+{
+    if (running->rule.movedAway(at.x, at.y))
+        lookForUntoldChange();
+    if (!running->rule.movedAway(at.x, at.y))
+        return running->rule.endsTheSaver({InputKind::PointerAt, at.x, at.y});
+    pointerMovedTo = at;
+    if (!pointerMoveWindow || !IsWindow(pointerMoveWindow))
+        pointerMoveWindow = SetTimer(window, kPointerMoveTimer, kSettleMilliseconds, nullptr) ? window : nullptr;
+    return false;
+}
+
+bool pointerMoveLasted()
+{
+    if (pointerMoveWindow)
+        KillTimer(pointerMoveWindow, kPointerMoveTimer);
+    pointerMoveWindow = nullptr;
+    lookForUntoldChange();
+    return running->rule.endsTheSaver({InputKind::PointerAt, pointerMovedTo.x, pointerMovedTo.y});
+}
+
 // Input as the saver's one rule sees it, the pointer in screen coordinates (it moves from one monitor's window to
 // another's); a message that is not input is none.
 bool endsTheSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -132,14 +162,15 @@ bool endsTheSaver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: {
         POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(window, &at);
-        if (running->kind == SaverWindowKind::FullScreen && running->rule.movedAway(at.x, at.y))
-            lookForUntoldChange();
+        if (running->kind == SaverWindowKind::FullScreen)
+            return pointerMoved(window, at);
         return running->rule.endsTheSaver({InputKind::PointerAt, at.x, at.y});
     }
     case WM_ACTIVATEAPP:
         return activationChanged(window, wParam != 0);
     case WM_TIMER:
-        return wParam == kActivationLossTimer && activationLossLasted();
+        return (wParam == kActivationLossTimer && activationLossLasted()) ||
+            (wParam == kPointerMoveTimer && pointerMoveLasted());
     default:
         return false;
     }
@@ -221,8 +252,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
         return paintWall(window, reinterpret_cast<HDC>(wParam));
     case WM_TIMER:
-        // A loss of the activation that lasted is input, as the system's default handling judges it.
-        if (wParam == kActivationLossTimer)
+        // A loss of the activation or a move of the pointer that lasted is input, as the system's default
+        // handling judges it.
+        if (wParam == kActivationLossTimer || wParam == kPointerMoveTimer)
             return DefScreenSaverProc(window, message, wParam, lParam);
         timerTick(window, wParam);
         return 0;
