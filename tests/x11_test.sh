@@ -539,31 +539,53 @@ test_depth8() {
   done
 }
 
-# turns_traced N: the trace holds at least N turns.
-turns_traced() { [ "$(grep -c '"event":"turn"' "$work/trace.jsonl" 2>/dev/null)" -ge "$1" ]; }
+# turns_in_trace: how many turns the trace holds (0 before it exists).
+turns_in_trace() { grep -c '"event":"turn"' "$work/trace.jsonl" 2>/dev/null || true; }
 
-# After each of the first turns, the screen equals, pixel for pixel, the headless run's picture after that turn.
-# Should the screenshot come late, when the next turn has begun, it must equal one of that turn's frames: the
-# screen only ever shows frames the saver drew, never a mix of two or a part left out.
+# turns_traced N: the trace holds at least N turns.
+turns_traced() { [ "$(turns_in_trace)" -ge "$1" ]; }
+
+# headless_frames_for TURNS: the headless run's frames, one picture per frame, cover at least TURNS turns.
+headless_frames_for() {
+  [ "${headless_turns:-0}" -ge "$1" ] && return
+  headless_turns=$(($1 + 2))
+  rm -rf "$work/frames"
+  "$program" --headless --seed 3 --geometry 1280x800 --turns "$headless_turns" --frames "$work/frames" \
+    --settings "$work/none.conf" >/dev/null || { headless_turns=0; return 1; }
+}
+
+# shown_frame FIRST LAST: the number of the headless frame between FIRST and LAST that the screenshot equals,
+# or nothing; the count of pixels it differs from FIRST goes to $work/differing.
+shown_frame() {
+  local frame differing
+  for frame in $(seq "$1" "$2"); do
+    convert "$work/frames/frame-$(printf %06d "$frame").png" -depth 8 "$work/drawn.ppm"
+    differing=$(compare -metric AE "$work/shot.ppm" "$work/drawn.ppm" null: 2>&1)
+    [ "$differing" = 0 ] && { echo "$frame"; return; }
+    [ "$frame" = "$1" ] && echo "$differing" >"$work/differing"
+  done
+}
+
+# After each of the first turns, the screen equals, pixel for pixel, one of the headless run's pictures of the turns
+# the saver went through while the screenshot was taken (the trace's record of a turn may come just before its last
+# frame reaches the screen): the screen only ever shows frames the saver drew, never a mix of two or a part left out.
+# The turns are counted around each screenshot, since comparing takes longer than a turn on a busy machine.
 test_picture() {
-  "$program" --headless --seed 3 --geometry 1280x800 --turns 4 --frames "$work/frames" \
-    --settings "$work/none.conf" >/dev/null || { fail "picture: the headless run failed"; return; }
-  local mode turn frame differing shown first
+  local headless_turns=0 mode turn before after first last shown
   for mode in --fullscreen --root; do
     rm -f "$work/trace.jsonl"
     start "$mode" --seed 3 --trace "$work/trace.jsonl"
     for turn in 1 2 3; do
       wait_until "$limit" turns_traced "$turn" || { fail "picture $mode: no turn $turn: $(cat "$work/err")"; break; }
+      before=$(turns_in_trace)
       import -window root "$work/shot.ppm"
-      shown=""
-      for frame in $(seq $((turn * 10)) $((turn * 10 + 10))); do
-        convert "$work/frames/frame-$(printf %06d "$frame").png" -depth 8 "$work/drawn.ppm"
-        differing=$(compare -metric AE "$work/shot.ppm" "$work/drawn.ppm" null: 2>&1)
-        [ "$differing" = 0 ] && { shown=$frame; break; }
-        [ "$frame" = $((turn * 10)) ] && first=$differing
-      done
-      [ -n "$shown" ] ||
-        fail "picture $mode: after turn $turn the screen is no frame the saver drew ($first pixels differ from the turn's last)"
+      after=$(turns_in_trace)
+      headless_frames_for $((after + 1)) || { fail "picture: the headless run failed"; return; }
+      first=$((before * 10 - 1))
+      last=$(((after + 1) * 10))
+      shown=$(shown_frame "$first" "$last")
+      [ -n "$shown" ] || fail "picture $mode: after turn $before the screen is no frame the saver drew between" \
+        "$first and $last ($(cat "$work/differing") pixels differ from the first)"
     done
     kill -TERM "$pid"
     expect_gone "picture $mode after SIGTERM"
