@@ -98,14 +98,10 @@ test_lint() {
   [ -f "$changes" ] || { fail "no package to check: $changes"; return; }
   command -v lintian >/dev/null || { fail "lintian is not installed (bash .ci/deps installs it)"; return; }
   command -v blhc >/dev/null || { fail "blhc is not installed (bash .ci/deps installs it)"; return; }
-  # Every tag of every level counts; an override in debian/ says why a tag must stay. (With --show-overrides,
-  # lintian would fail on the overridden warnings too.)
+  # (With --show-overrides, lintian would fail on the overridden warnings too.)
   lintian --pedantic --display-info --fail-on error "$changes" >"$work/lintian" 2>&1 ||
     fail "lintian: $(cat "$work/lintian")"
-  # A newer lintian than Debian 12's knows a newer policy than debian/control names, and no longer words its
-  # spelling hint on the picture bytes in the program as the override does: those alone may stay.
-  grep -E '^[EWIPX]: ' "$work/lintian" | grep -v -e ': out-of-date-standards-version ' \
-    -e ': mismatched-override spelling-error-in-binary AlOw Allow ' && fail "lintian has tags on the packages"
+  sh "$source_dir/tests/lintian_findings.sh" "$work/lintian" || fail "lintian has tags on the packages"
   # blhc reads the compiler and linker lines of the build log: every one carries the hardening flags, bindnow
   # included. PIE is GCC's own default on Debian, so no line needs -fPIE or -pie (blhc's --pie).
   blhc --bindnow "$log" >"$work/blhc" 2>&1 || fail "blhc: $(cat "$work/blhc")"
