@@ -8,6 +8,9 @@
 # The same commit gives the same bytes wherever it is checked out and whenever, in whatever time zone, locale and
 # umask it is built: every date is SOURCE_DATE_EPOCH, the last commit's time unless it is set, and no build path
 # reaches a file. Changes not yet committed are not released (the script says so). Needs what .ci/deps installs.
+# With VELLOMAR_SIGN_PFX and VELLOMAR_SIGN_PASSWORD_FILE (and VELLOMAR_SIGN_TIMESTAMP_URL) in the environment, the
+# Windows build signs the saver and the setup program as it does with those options; the signatures are dated at
+# SOURCE_DATE_EPOCH too, so a rebuilder compares them once removed (osslsigncode remove-signature).
 # Usage: tools/release.sh [DIST_DIR]
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,9 +44,16 @@ git -c tar.umask=022 archive --format=tar --prefix="vellomar-$version/" HEAD | x
 tar -xJf "$work/$tarball" -C "$work"
 
 stage "Windows saver and setup program"
+signing=()
+for option in VELLOMAR_SIGN_PFX VELLOMAR_SIGN_PASSWORD_FILE VELLOMAR_SIGN_TIMESTAMP_URL; do
+  value=${!option:-}
+  # The build runs in a folder of its own: the files are named from where the script was started.
+  [ -n "$value" ] && [ "$option" != VELLOMAR_SIGN_TIMESTAMP_URL ] && value=$(realpath "$value")
+  [ -n "$value" ] && signing+=("-D$option=$value")
+done
 # The saver is stripped; the map keeps the build's folder out of whatever the compiler still writes.
 cmake -S "$tree" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$tree/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOMAR_TESTS=OFF -DVELLOMAR_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLOMAR_TESTS=OFF -DVELLOMAR_BENCHMARKS=OFF "${signing[@]}" \
   -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." >"$work/windows.log" 2>&1 ||
   { tail -n 30 "$work/windows.log"; exit 1; }
 cmake --build "$work/windows" -j"$jobs" --target vellomar installer >>"$work/windows.log" 2>&1 ||

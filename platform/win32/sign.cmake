@@ -18,6 +18,11 @@ set(timestamp)
 if(TIMESTAMP_URL)
   set(timestamp -t ${TIMESTAMP_URL})
 endif()
+# A release dates its signature, as every other date in it, at SOURCE_DATE_EPOCH: the same file and certificate
+# then give the same signature, byte for byte (a timestamp server's countersignature still differs).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  list(APPEND timestamp -time $ENV{SOURCE_DATE_EPOCH})
+endif()
 set(signed "${FILE}.signing")
 file(REMOVE "${signed}")
 execute_process(

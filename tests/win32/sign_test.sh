@@ -24,6 +24,19 @@ verifies signed.scr || fail "the signed saver does not verify: $(cat verify.out)
 grep -q 'Message digest algorithm *: SHA256' verify.out || fail "the signature is not SHA-256: $(grep -i digest verify.out)"
 verifies "$program" && fail "the unsigned saver verifies"
 
+# With SOURCE_DATE_EPOCH, as a release sets it, signing is the same bytes each time; removing the signature gives
+# back the unsigned program, as a rebuilder compares them.
+sign_dated() {
+  cp "$program" "$1" && SOURCE_DATE_EPOCH=1700000000 cmake -DFILE="$1" -DPFX=cert.pfx -DPASSWORD_FILE=pass.txt \
+    -P "$source_dir/platform/win32/sign.cmake" >sign.out 2>&1
+}
+sign_dated dated-1.scr && sleep 1.1 && sign_dated dated-2.scr || fail "signing with a date failed: $(cat sign.out)"
+cmp -s dated-1.scr dated-2.scr || fail "signing at SOURCE_DATE_EPOCH twice gave two different programs"
+cmp -s dated-1.scr signed.scr && fail "the signing time is not SOURCE_DATE_EPOCH's"
+osslsigncode remove-signature -in dated-1.scr -out removed.scr >remove.out 2>&1 ||
+  fail "osslsigncode remove-signature: $(cat remove.out)"
+cmp -s removed.scr "$program" || fail "the program with its signature removed is not the unsigned program"
+
 cp "$program" wrong.scr
 printf 'not the password\n' >wrong.txt
 cmake -DFILE=wrong.scr -DPFX=cert.pfx -DPASSWORD_FILE=wrong.txt -P "$source_dir/platform/win32/sign.cmake" >sign.out 2>&1 &&
@@ -41,6 +54,14 @@ if command -v makensis >/dev/null; then
   }
   make_setup vellomar-signed-setup.exe pass.txt ||
     fail "the signed setup program could not be made: $(cat makensis.out)"
+  # Dated at SOURCE_DATE_EPOCH, the signed setup program (the uninstaller inside signed too) is the same each time.
+  for copy in 1 2; do
+    sleep 1.1
+    SOURCE_DATE_EPOCH=1700000000 make_setup "vellomar-dated-$copy-setup.exe" pass.txt ||
+      fail "the setup program dated at SOURCE_DATE_EPOCH could not be made: $(cat makensis.out)"
+  done
+  cmp -s vellomar-dated-1-setup.exe vellomar-dated-2-setup.exe ||
+    fail "two signed setup programs dated at SOURCE_DATE_EPOCH differ"
   verifies vellomar-signed-setup.exe || fail "the setup program does not verify: $(cat verify.out)"
   grep -q 'Message digest algorithm *: SHA256' verify.out ||
     fail "the setup program's signature is not SHA-256: $(grep -i digest verify.out)"
