@@ -36,8 +36,10 @@ test_build() {
   else
     tar -C "$source_dir" --exclude='./build*' --exclude=./dist -cf - . | tar -C "$out/vellomar-$version" -xf -
   fi || { fail "cannot copy the checkout's files"; return; }
+  # The cache is named outright: debhelper gives the build a HOME of its own, where ccache would start afresh.
   if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$out/vellomar-$version" CCACHE_NOHASHDIR=1
+    export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir)}"
   fi
   if ! (cd "$out/vellomar-$version" &&
     DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc) >"$log" 2>&1; then
