@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/release.sh gives the same bytes for the same commit: it runs in two clones at different paths, in
-# different time zones, locales and umasks, SOURCE_DATE_EPOCH unset, each build compiling everything afresh (no
-# compiler cache), and every file of the two dist/ folders must be the same. Where they differ, diffoscope shows
+# different time zones, locales and umasks, by two users and days apart (as root, with faketime), SOURCE_DATE_EPOCH
+# unset, each build compiling everything afresh (no compiler cache), and every file of the two dist/ folders must
+# be the same. Where they differ, diffoscope shows
 # how. Also: the tarball is the commit's tree, and nothing in the package or the tarball is dated after the commit.
 # Usage: release_test.sh SOURCE_DIR
 set -u
@@ -14,21 +15,43 @@ done
 commit=$(git -C "$source_dir" rev-parse HEAD) || { fail "$source_dir is not a git checkout"; finish release; }
 commit_time=$(git -C "$source_dir" log -1 --format=%ct)
 
-# release CLONE TZ LC_ALL UMASK: a clone of the commit and a release made in it.
+# The second release is made as another user where this runs as root (nobody, in a clone of its own), and with
+# the clock three days and five hours on where faketime is installed.
+as_other=()
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null; then
+  as_other=(runuser -u nobody --)
+else
+  echo "note: not root: both releases are made by $(id -un)"
+fi
+later=()
+if command -v faketime >/dev/null; then
+  later=(faketime -f +77h)
+else
+  echo "note: faketime is not installed (bash .ci/deps installs it): both releases are made at today's date"
+fi
+
+# release CLONE TZ LC_ALL UMASK [COMMAND...]: a clone of the commit and a release made in it, through COMMAND
+# (another user, another time).
 release() {
-  git clone -q --no-hardlinks "$source_dir" "$1" && git -C "$1" checkout -q "$commit" || return 1
+  local clone=$1 tz=$2 locale=$3 mask=$4
+  shift 4
+  git clone -q --no-hardlinks "$source_dir" "$clone" && git -C "$clone" checkout -q "$commit" || return 1
+  if [ "${1:-}" = runuser ]; then chown -R nobody: "$clone" "$clone.home" || return 1; fi
   (
     unset SOURCE_DATE_EPOCH
-    export TZ="$2" LC_ALL="$3" CCACHE_DISABLE=1
-    umask "$4"
-    cd "$1" && bash tools/release.sh
-  ) >"$1.log" 2>&1 || { fail "tools/release.sh in $1: $(tail -n 30 "$1.log")"; return 1; }
+    umask "$mask"
+    cd "$clone" && "$@" env TZ="$tz" LC_ALL="$locale" CCACHE_DISABLE=1 HOME="$clone.home" bash tools/release.sh
+  ) >"$clone.log" 2>&1 || { fail "tools/release.sh in $clone: $(tail -n 30 "$clone.log")"; return 1; }
 }
 first="$work/one/vellomar"
 second="$work/two/somewhere/else/vellomar-clone"
-mkdir -p "$(dirname "$first")" "$(dirname "$second")"
+mkdir -p "$(dirname "$first")" "$(dirname "$second")" "$first.home" "$second.home"
+# The folder the test works in lets the other user through to the second clone.
+chmod 755 "$work"
 release "$first" UTC C.UTF-8 022 || finish release
-release "$second" Pacific/Chatham POSIX 077 || finish release
+release "$second" Pacific/Chatham POSIX 077 "${as_other[@]}" "${later[@]}" || finish release
+[ ${#as_other[@]} -eq 0 ] || [ "$(stat -c %U "$second/dist/SHA256SUMS")" = nobody ] ||
+  fail "the second release was not made by another user"
 
 names=$(cd "$first/dist" && ls)
 [ "$names" = "$(cd "$second/dist" && ls)" ] || fail "the two releases have different files: $names / $(ls "$second/dist")"

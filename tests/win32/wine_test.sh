@@ -62,6 +62,10 @@ prefix)
     echo "FAIL: the Wine prefix could not be made: $(tail -n 3 "$work/wineboot.log")"
     exit 1
   fi
+  # The tests run on an X server: Wine's X11 driver alone, so that a newer Wine's Wayland driver, tried where
+  # no compositor runs, writes no error of its own into a program's output.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >"$work/reg.log" 2>&1 ||
+    { echo "FAIL: the Wine prefix's graphics driver could not be set: $(cat "$work/reg.log")"; exit 1; }
   wineserver -w
   echo "the Wine prefix is ready"
   exit 0
