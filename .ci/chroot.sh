@@ -171,3 +171,8 @@ lock_cache() {
   exec 8>"$cache/$1.lock"
   flock 8
 }
+
+# copy_checkout CHECKOUT FOLDER: the checkout's tracked files, as they are in the working tree, into FOLDER.
+copy_checkout() {
+  git -C "$1" ls-files -z | tar -C "$1" --null -T - --ignore-failed-read -cf - | tar -C "$2" -xf -
+}

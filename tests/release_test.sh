@@ -2,8 +2,8 @@
 # tools/release.sh gives the same bytes for the same commit: it runs in two clones at different paths, in
 # different time zones, locales and umasks, by two users and days apart (as root, with faketime), SOURCE_DATE_EPOCH
 # unset, each build compiling everything afresh (no compiler cache), and every file of the two dist/ folders must
-# be the same. Where they differ, diffoscope shows
-# how. Also: the tarball is the commit's tree, and nothing in the package or the tarball is dated after the commit.
+# be the same. Where they differ, diffoscope shows how. Also: the tarball is the commit's tree, and nothing in the
+# package or the tarball is dated after the commit.
 # Usage: release_test.sh SOURCE_DIR
 set -u
 source_dir="$1"
