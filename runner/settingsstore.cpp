@@ -1,6 +1,7 @@
 #include "runner/settingsstore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -24,7 +25,44 @@ StoredSettings withColours(const StoredValues& stored)
 // The colours in the order the dialog's OK writes them, as indices into kSettingDefaults.
 constexpr int32_t kColourWriteOrder[kColourCount] = {2, 3, 5, 4, 7, 6, 8, 9, 10};
 
+int32_t digitValue(char c, int32_t base)
+{
+    int32_t digit = 99;
+    if (c >= '0' && c <= '9')
+        digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+    return digit < base ? digit : -1;
+}
+
 } // namespace
+
+bool parseStoredNumber(std::string_view text, int32_t& value)
+{
+    const bool hex = text.starts_with("0x") || text.starts_with("0X");
+    const bool negative = !hex && text.starts_with('-');
+    const int32_t base = hex ? 16 : 10;
+    const size_t first = hex ? 2 : (negative || text.starts_with('+')) ? 1 : 0;
+    const size_t digits = text.size() - first;
+    if (text.size() <= first || (hex && digits > 8))
+        return false;
+    int64_t magnitude = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        const int32_t digit = digitValue(text[i], base);
+        if (digit < 0)
+            return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFLL)
+            return false;
+    }
+    const int64_t number = negative ? -magnitude : magnitude;
+    if (number < INT32_MIN)
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(number));
+    return true;
+}
 
 StoredSettings settingsOrDefaults(const StoredValues& stored)
 {

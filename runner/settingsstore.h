@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int32_t kSettingCount = static_cast<int32_t>(std::size(kSettingDefaults));
@@ -38,6 +39,11 @@ public:
     // with the reason in a few words for the dialog's message.
     virtual bool write(const std::vector<SettingValue>& values, std::string& reason) = 0;
 };
+
+// Called by a store that keeps its values as text (the INI file, the browser's storage) for each value it reads:
+// whether the text counts as a 32-bit number (signed decimal up to 4294967295, or 0x and 1 to 8 hex digits), and
+// then its value; anything else is no value, which takes its default.
+bool parseStoredNumber(std::string_view text, int32_t& value);
 
 // The saver's settings: each value the store does not hold takes its default.
 StoredSettings settingsOrDefaults(const StoredValues& stored);

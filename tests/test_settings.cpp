@@ -41,7 +41,7 @@ TEST_P(StoredNumberTest, ParsesOnlyThirtyTwoBitNumbers)
 {
     const ParseCase& c = GetParam();
     int32_t value = 12345;
-    EXPECT_EQ(parseStoredNumber(QString::fromLatin1(c.text), value), c.accepted) << c.text;
+    EXPECT_EQ(parseStoredNumber(c.text, value), c.accepted) << c.text;
     if (c.accepted) {
         EXPECT_EQ(value, c.value) << c.text;
     }

@@ -1,5 +1,7 @@
 #include "platform/linux/inireader.h"
 
+#include "runner/settingsstore.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QSettings>
@@ -304,42 +306,6 @@ bool readSettingsText(const std::string& path, QByteArray& text)
     return readable;
 }
 
-bool parseStoredNumber(const QString& text, int32_t& value)
-{
-    auto digitValue = [](QChar c, int32_t base) -> int32_t {
-        const char16_t u = c.unicode();
-        int32_t digit = 99;
-        if (u >= '0' && u <= '9')
-            digit = u - '0';
-        else if (u >= 'a' && u <= 'f')
-            digit = u - 'a' + 10;
-        else if (u >= 'A' && u <= 'F')
-            digit = u - 'A' + 10;
-        return digit < base ? digit : -1;
-    };
-    const bool hex = text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X"));
-    const bool negative = !hex && text.startsWith(QLatin1Char('-'));
-    const int32_t base = hex ? 16 : 10;
-    qsizetype first = hex ? 2 : (negative || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    const qsizetype digits = text.size() - first;
-    if (digits < 1 || (hex && digits > 8))
-        return false;
-    int64_t magnitude = 0;
-    for (qsizetype i = first; i < text.size(); ++i) {
-        const int32_t digit = digitValue(text[i], base);
-        if (digit < 0)
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > 0xFFFFFFFFLL)
-            return false;
-    }
-    const int64_t number = negative ? -magnitude : magnitude;
-    if (number < INT32_MIN)
-        return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(number));
-    return true;
-}
-
 int32_t readSetting(QSettings* store, const char* name, int32_t defaultValue)
 {
     if (!store)
@@ -348,14 +314,14 @@ int32_t readSetting(QSettings* store, const char* name, int32_t defaultValue)
     if (stored.typeId() != QMetaType::QString)
         return defaultValue;
     int32_t value = 0;
-    return parseStoredNumber(stored.toString(), value) ? value : defaultValue;
+    return parseStoredNumber(stored.toString().toStdString(), value) ? value : defaultValue;
 }
 
 std::optional<int32_t> storedNumber(const IniValues& values, const char* name)
 {
     const QVariant stored = values.value(QLatin1String(name));
     int32_t value = 0;
-    if (stored.typeId() != QMetaType::QString || !parseStoredNumber(stored.toString(), value))
+    if (stored.typeId() != QMetaType::QString || !parseStoredNumber(stored.toString().toStdString(), value))
         return std::nullopt;
     return value;
 }

@@ -25,9 +25,6 @@ bool readSettingsText(const std::string& path, QByteArray& text);
 using IniValues = QHash<QString, QVariant>;
 IniValues parseSettingsText(QByteArrayView text);
 
-// Parses stored text that counts as a 32-bit number: signed decimal up to 4294967295, or 0x and 1 to 8 hex digits.
-bool parseStoredNumber(const QString& text, int32_t& value);
-
 // The value under name when it is a 32-bit number, else none.
 std::optional<int32_t> storedNumber(const IniValues& values, const char* name);
 
