@@ -172,7 +172,21 @@ void Session::resize(int32_t width, int32_t height, double pixelRatio)
     world_.client = {0, 0, width * reduction, height * reduction};
     if (!makeScreen(world_.client.right, world_.client.bottom, pixelRatio))
         return;
-    // The route restarts on the new size, with nothing left pending from the turn before.
+    startAfresh();
+}
+
+void Session::restart()
+{
+    if (failed_ || !screen_)
+        return;
+    animation_.end();
+    host_.stopTimer(SessionTimer::Frame);
+    startAfresh();
+}
+
+// The route restarts, with nothing left pending from the turn before.
+void Session::startAfresh()
+{
     if (restartRouteAfresh(world_) && settings_.trace)
         settings_.trace->writeRoute(world_);
     if (traceHolds())

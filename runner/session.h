@@ -96,6 +96,9 @@ public:
     void sizeChanged(int32_t width, int32_t height, double pixelRatio);
     // A settled change of the client rectangle: the route restarts on the new one, from a clean state.
     void resize(int32_t width, int32_t height, double pixelRatio);
+    // The stored settings have changed (a settings form in the same program): a new route starts on them at the
+    // same size, from a clean state, as after a resize. Nothing happens before the first route or after a failure.
+    void restart();
     // The host's timer `which` has fired.
     void timerFired(SessionTimer which);
     // The whole scene with the climber and the gauges, painted into the screen; false when there is no route.
@@ -121,6 +124,7 @@ private:
     std::optional<int32_t> reductionFor(int32_t width, int32_t height, double pixelRatio) const;
     void showNothing(int32_t width, int32_t height);
     bool makeScreen(int32_t width, int32_t height, double pixelRatio);
+    void startAfresh();
     std::vector<Rect> reduceChanged(const std::vector<Rect>& changed);
     void present(const std::vector<Rect>& changed);
     Surface& shownSurface() { return reduction_ > 1 ? *shown_ : *screen_; }

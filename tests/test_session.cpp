@@ -107,18 +107,38 @@ struct ResizeCase : NamedRow {
 
 class SessionResizeTest : public testing::TestWithParam<ResizeCase> {};
 
+// Plays turns until one leaves the case's state behind, then starts a turn when the case is during one.
+void bringAbout(SessionFixture& f, const ResizeCase& c)
+{
+    int32_t turns = 0;
+    while (!c.leftBehind(f.session.world())) {
+        ASSERT_LT(++turns, 3000) << "no turn left that state behind";
+        ASSERT_TRUE(f.host.playTurn());
+    }
+    if (c.duringATurn) {
+        ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
+    }
+}
+
+// The next route on the client rectangle, painted once, with its turn timer running and nothing pending.
+void expectAFreshWall(SessionFixture& f, const Rect& client, int32_t routesBefore, int32_t repaintsBefore)
+{
+    const World& w = f.session.world();
+    EXPECT_EQ(w.client, client);
+    EXPECT_EQ(w.routeNumber, routesBefore + 1);
+    EXPECT_EQ(f.host.repaints, repaintsBefore + 1);
+    EXPECT_FALSE(f.session.turnRunning());
+    EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
+    EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
+    expectNothingPending(w);
+    ASSERT_TRUE(f.host.playTurn());
+}
+
 TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
 {
     SessionFixture f;
     ASSERT_TRUE(f.session.create(1024, 768, 1.0));
-    int32_t turns = 0;
-    while (!GetParam().leftBehind(f.session.world())) {
-        ASSERT_LT(++turns, 3000) << "no turn left that state behind";
-        ASSERT_TRUE(f.host.playTurn());
-    }
-    if (GetParam().duringATurn) {
-        ASSERT_TRUE(f.host.fire(SessionTimer::Turn));
-    }
+    ASSERT_NO_FATAL_FAILURE(bringAbout(f, GetParam()));
     const int32_t routes = f.session.world().routeNumber;
 
     f.session.sizeChanged(700, 500, 1.0);
@@ -128,16 +148,22 @@ TEST_P(SessionResizeTest, SettlesThenStartsAfresh)
     const int32_t repaints = f.host.repaints;
     ASSERT_TRUE(f.host.fire(SessionTimer::Settle));
 
-    const World& w = f.session.world();
-    EXPECT_EQ(w.client, (Rect{0, 0, 640, 480}));
     EXPECT_EQ(f.session.screen()->area(), (Rect{0, 0, 640, 480}));
-    EXPECT_EQ(w.routeNumber, routes + 1);
-    EXPECT_EQ(f.host.repaints, repaints + 1);
-    EXPECT_FALSE(f.session.turnRunning());
-    EXPECT_FALSE(f.host.runs(SessionTimer::Frame));
-    EXPECT_TRUE(f.host.runs(SessionTimer::Turn));
-    expectNothingPending(w);
-    ASSERT_TRUE(f.host.playTurn());
+    expectAFreshWall(f, {0, 0, 640, 480}, routes, repaints);
+}
+
+// New settings start a fresh wall at once, on the same size, from the same states.
+TEST_P(SessionResizeTest, ARestartStartsAfreshOnTheSameSize)
+{
+    SessionFixture f;
+    ASSERT_TRUE(f.session.create(1024, 768, 1.0));
+    ASSERT_NO_FATAL_FAILURE(bringAbout(f, GetParam()));
+    const int32_t routes = f.session.world().routeNumber;
+    const int32_t repaints = f.host.repaints;
+
+    f.session.restart();
+
+    expectAFreshWall(f, {0, 0, 1024, 768}, routes, repaints);
 }
 
 INSTANTIATE_TEST_SUITE_P(
