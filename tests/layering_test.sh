@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The layers point down only. The simulation (maths, core, wall, body, climbing), the drawing (render) and the
 # runner include nothing of a layer above them, no toolkit and no system header, and never branch on the
-# platform; only platform/ includes platform/, and neither front end includes the other nor the null platform,
-# which itself includes neither front end, no toolkit and no system header.
+# platform; only platform/ includes platform/, and no front end includes another; the Linux and Windows front ends
+# include nothing of the null platform, whose files in memory the browser's uses; the null platform includes no
+# front end, no toolkit and no system header.
 # The drawing never changes the World it draws.
 set -u
 cd "$1"
@@ -17,9 +18,10 @@ rules=(
   "climbing|#include +[\"<](render|runner|platform|resources)/|$system"
   "render|#include +[\"<](runner|platform)/|$system"
   "runner|#include +[\"<]platform/|$system"
-  'platform/linux|#include +["<]platform/(win32|null)/'
-  'platform/win32|#include +["<]platform/(linux|null)/|#include +<Q'
-  "platform/null|#include +[\"<](platform/(linux|win32)|resources)/|$system"
+  'platform/linux|#include +["<]platform/(win32|null|web)/'
+  'platform/win32|#include +["<]platform/(linux|null|web)/|#include +<Q'
+  'platform/web|#include +["<]platform/(linux|win32)/|#include +<(Q|windows\.h|xcb/|wayland)'
+  "platform/null|#include +[\"<](platform/(linux|win32|web)|resources)/|$system"
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}
