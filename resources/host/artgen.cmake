@@ -3,10 +3,15 @@
 include(ExternalProject)
 function(vellomar_add_host_artgen)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/artgen)
+  # The build's compiler cache, where it has one, serves the generator's build too.
+  set(launcher)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   ExternalProject_Add(artgen_host
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/resources/host
     BINARY_DIR ${dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release ${launcher}
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS ${dir}/artgen
     # Its own build decides what is out of date, so that a change to the generator draws the art again.

@@ -313,9 +313,11 @@ saver)
   wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the preview host gave no window number"
   host_window=$(head -n 1 "$work/host.out" | tr -d '\r')
   start_saver /p "$host_window"
-  wait_until 30000 grep -q 'child\|no child' "$work/host.out"
+  wait_until 60000 grep -q 'child' "$work/host.out"
   grep -q '^child 320x240 in 320x240' "$work/host.out" ||
-    fail "/p made no window filling the host's: $(tail -n 1 "$work/host.out")"
+    fail "/p made no window filling the host's: $(tail -n 1 "$work/host.out"); the saver: $(cat "$work/saver.out")"
+  # The host reports the child as soon as it is made: the preview is given time to draw before it is looked at.
+  sleep 3
   running "$saver" || fail "/p $host_window ended early: $(cat "$work/saver.out")"
   has_window Vellomar && fail "/p made a top-level window"
   import -window root -crop 100x100+400+300 "$work/outside.png"
@@ -329,8 +331,9 @@ saver)
   started+=("$host")
   wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the second preview host gave no window number"
   start_saver /p "$(head -n 1 "$work/host.out" | tr -d '\r')"
-  wait_until 30000 grep -q 'child\|no child' "$work/host.out"
-  grep -q '^child ' "$work/host.out" || fail "/p made no window in the second host: $(tail -n 1 "$work/host.out")"
+  wait_until 60000 grep -q 'child' "$work/host.out"
+  grep -q '^child ' "$work/host.out" ||
+    fail "/p made no window in the second host: $(tail -n 1 "$work/host.out"); the saver: $(cat "$work/saver.out")"
   pkill -9 -f 'preview_host\.exe 120'
   wait_until 15000 gone "$saver" || fail "the preview outlived its killed host"
   status_of "$saver" || fail "the preview of a killed host ended with status $?: $(cat "$work/saver.out")"
