@@ -28,6 +28,31 @@ struct Art {
 // A picture may be read only when it is first drawn.
 Art loadArt();
 
+// Called by each platform's loadArt for every picture of the catalogue it could have: keeps the picture where the
+// drawing finds it, by its kind (a rock tile among the backgrounds; a hold, a chalk smudge or the icon among the
+// icons; the gauge strip). A missing picture (null) is left out, and so is the large icon, which is the
+// desktop's, not the scene's.
+inline void keepPicture(Art& art, const art::Entry& entry, PictureRef picture)
+{
+    if (!picture)
+        return;
+    switch (entry.kind) {
+    case art::Kind::RockTile:
+        art.backgrounds[entry.number] = std::move(picture);
+        break;
+    case art::Kind::Hold:
+    case art::Kind::Chalk:
+    case art::Kind::Icon:
+        art.icons[entry.number] = std::move(picture);
+        break;
+    case art::Kind::Gauge:
+        art.gaugeStrip = std::move(picture);
+        break;
+    case art::Kind::LargeIcon:
+        break;
+    }
+}
+
 // The picture of that number, or nullptr when there is none.
 inline const Picture* findPicture(const std::map<int32_t, PictureRef>& pictures, int32_t number)
 {

@@ -14,13 +14,6 @@ PictureRef loadPicture(const QString& path)
     return qtPicture(readPicture(path));
 }
 
-// A picture that could be had is kept under its number; one that could not is left out.
-void keepIn(std::map<int32_t, PictureRef>& pictures, int32_t number, PictureRef picture)
-{
-    if (picture)
-        pictures[number] = std::move(picture);
-}
-
 // A rock tile is read when a route first uses it: the first picture needs one of the six.
 PictureRef tileOnFirstUse(const QString& path)
 {
@@ -34,21 +27,11 @@ Art loadArt()
 {
     Art art;
     for (const art::Entry& p : art::entries()) {
-        switch (p.kind) {
-        case art::Kind::RockTile:
-            keepIn(art.backgrounds, p.number, tileOnFirstUse(art::bitmapPath(QString::fromStdString(p.name))));
-            break;
-        case art::Kind::Hold:
-        case art::Kind::Chalk:
-        case art::Kind::Icon:
-            keepIn(art.icons, p.number, loadPicture(art::resourcePath(p.number)));
-            break;
-        case art::Kind::Gauge:
-            art.gaugeStrip = loadPicture(art::resourcePath(p.number));
-            break;
-        case art::Kind::LargeIcon:
-            break; // for the desktop and the dialog, not the scene
-        }
+        if (p.kind == art::Kind::LargeIcon)
+            continue; // the desktop's, never drawn in the scene: not read
+        keepPicture(art, p,
+                    p.kind == art::Kind::RockTile ? tileOnFirstUse(art::bitmapPath(QString::fromStdString(p.name)))
+                                                  : loadPicture(art::resourcePath(p.number)));
     }
     art.logo = loadPicture(art::bitmapPath("ad_logo"));
     return art;

@@ -15,33 +15,12 @@ PictureRef pageImage(const art::Entry& entry)
     return image < 0 ? nullptr : std::make_shared<CanvasPicture>(image, entry.width, entry.height);
 }
 
-void keepIn(std::map<int32_t, PictureRef>& pictures, int32_t number, PictureRef picture)
-{
-    if (picture)
-        pictures[number] = std::move(picture);
-}
-
 } // namespace
 
 Art loadArt()
 {
     Art art;
-    for (const art::Entry& entry : art::entries()) {
-        switch (entry.kind) {
-        case art::Kind::RockTile:
-            keepIn(art.backgrounds, entry.number, pageImage(entry));
-            break;
-        case art::Kind::Hold:
-        case art::Kind::Chalk:
-        case art::Kind::Icon:
-            keepIn(art.icons, entry.number, pageImage(entry));
-            break;
-        case art::Kind::Gauge:
-            art.gaugeStrip = pageImage(entry);
-            break;
-        case art::Kind::LargeIcon:
-            break; // for the desktop, not the scene
-        }
-    }
+    for (const art::Entry& entry : art::entries())
+        keepPicture(art, entry, pageImage(entry));
     return art;
 }

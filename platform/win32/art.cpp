@@ -15,10 +15,23 @@ PictureRef loadBitmapResource(const wchar_t* name)
     return GdiPicture::fromBitmap(static_cast<HBITMAP>(bitmap));
 }
 
-void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const wchar_t* name)
+// The bitmap resource of a picture of the catalogue: a rock tile by its name in the resource script ("BACK1" for
+// "back1"), the others by number. The icons are the window's and the system's icon resources, not bitmaps.
+PictureRef loadEntry(const art::Entry& entry)
 {
-    if (PictureRef picture = loadBitmapResource(name))
-        pictures[number] = std::move(picture);
+    switch (entry.kind) {
+    case art::Kind::RockTile: {
+        std::wstring name;
+        for (const char c : entry.name)
+            name += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        return loadBitmapResource(name.c_str());
+    }
+    case art::Kind::Icon:
+    case art::Kind::LargeIcon:
+        return nullptr;
+    default:
+        return loadBitmapResource(MAKEINTRESOURCEW(entry.number));
+    }
 }
 
 } // namespace
@@ -26,28 +39,8 @@ void loadInto(std::map<int32_t, PictureRef>& pictures, int32_t number, const wch
 Art loadArt()
 {
     Art art;
-    for (const art::Entry& entry : art::entries()) {
-        switch (entry.kind) {
-        case art::Kind::RockTile: {
-            // Named like the rock tiles of the resource script: "BACK1" for "back1".
-            std::wstring name;
-            for (const char c : entry.name)
-                name += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            loadInto(art.backgrounds, entry.number, name.c_str());
-            break;
-        }
-        case art::Kind::Hold:
-        case art::Kind::Chalk:
-            loadInto(art.icons, entry.number, MAKEINTRESOURCEW(entry.number));
-            break;
-        case art::Kind::Gauge:
-            art.gaugeStrip = loadBitmapResource(MAKEINTRESOURCEW(entry.number));
-            break;
-        case art::Kind::Icon:
-        case art::Kind::LargeIcon:
-            break; // the window's and the system's, not the scene's
-        }
-    }
+    for (const art::Entry& entry : art::entries())
+        keepPicture(art, entry, loadEntry(entry));
     art.logo = loadBitmapResource(L"AD_LOGO");
     return art;
 }
