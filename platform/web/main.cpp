@@ -27,7 +27,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,26 +61,17 @@ const char* answer(std::string text)
     return page().answer.c_str();
 }
 
-int32_t hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A part of the address's query as it was meant: %XX escapes and '+' for a space decoded.
 std::string decoded(const std::string& part)
 {
     std::string text;
     for (size_t i = 0; i < part.size(); ++i) {
+        unsigned escaped = 0;
         if (part[i] == '+') {
             text += ' ';
-        } else if (part[i] == '%' && i + 2 < part.size() && hexDigit(part[i + 1]) >= 0 && hexDigit(part[i + 2]) >= 0) {
-            text += static_cast<char>(hexDigit(part[i + 1]) * 16 + hexDigit(part[i + 2]));
+        } else if (part[i] == '%' && i + 2 < part.size() &&
+                   std::from_chars(&part[i + 1], &part[i + 3], escaped, 16).ptr == &part[i + 3]) {
+            text += static_cast<char>(escaped);
             i += 2;
         } else {
             text += part[i];

@@ -96,7 +96,8 @@ const groups = {
   // The first picture: rock and the climbers at the foot of the wall; and the page's own climb is the Linux
   // program's, turn for turn.
   async picture(browser) {
-    const page = await openClimb(browser, '?seed=3&trace');
+    // The seed written as a link may write it, escaped.
+    const page = await openClimb(browser, '?seed=%33&trace');
     const trace = await untilTurns(page, 3);
     const shot = await page.screenshot();
     check(shot.width === 1024 && shot.height === 768, `a screenshot of ${shot.width}x${shot.height}`);
@@ -203,13 +204,13 @@ const groups = {
     check(sameValues(offered, defaults), 'Defaults showed ' + JSON.stringify(offered));
     // Stored by hand, as anything else on the page's origin could.
     for (const [value, size] of [['99', '6'], ['-4', '3'], ['abc', '4'], ['99999999999', '4'], ['0x5', '5']]) {
-      await page.evaluate(`localStorage.setItem('size', '${value}'); localStorage.setItem('torso', '${value}')`);
+      await page.evaluate(`localStorage.setItem('size', '${value}')`);
       await page.reload();
       check(await page.waitFor("document.documentElement.dataset.climbing === 'yes'"), `no climb with size ${value}`);
       const form = await shown();
       check(form.size === size, `a stored size of ${value} showed as ${form.size}, not ${size}`);
-      const torso = await page.evaluate("JSON.parse(vellomar.pageTrace().split('\\n')[0]).size");
-      check(torso >= 3 && torso <= 6, `a stored size of ${value} climbed at size ${torso}`);
+      const climbed = await page.evaluate("JSON.parse(vellomar.pageTrace().split('\\n')[0]).size");
+      check(climbed >= 3 && climbed <= 6, `a stored size of ${value} climbed at size ${climbed}`);
     }
   },
 

@@ -81,9 +81,12 @@ mergeInto(LibraryManager.library, {
 
   vellomar_canvas_rectangle__deps: ['$Canvases'],
   vellomar_canvas_rectangle: function (canvas, left, top, right, bottom, penColour, penWidth, fillColour) {
-    const inset = penWidth / 2;
-    Canvases.paint(canvas, c => c.rect(left + inset, top + inset, right - left - penWidth, bottom - top - penWidth),
-                   penColour, penWidth, -1);
+    // The border lies inside the box, the fill inside the border.
+    if (penWidth > 0) {
+      const inset = penWidth / 2;
+      Canvases.paint(canvas, c => c.rect(left + inset, top + inset, right - left - penWidth, bottom - top - penWidth),
+                     penColour, penWidth, -1);
+    }
     if (fillColour >= 0) {
       const context = Canvases.context(canvas);
       context.fillStyle = Canvases.colour(fillColour);
