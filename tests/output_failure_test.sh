@@ -92,6 +92,8 @@ whole_records "$work/limited.jsonl" || fail "the trace past the size limit ends 
 
 # A trace FIFO that no program reads is refused at once; one whose reader takes nothing holds a headless run
 # only until a signal asks it to stop.
+# Whether the process catches SIGTERM (signal 15: bit 14 of the caught-signal mask the kernel shows).
+takes_sigterm() { (( 0x$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0) & 0x4000 )); }
 mkfifo "$work/trace.fifo"
 run_failing 1 "trace to '$work/trace.fifo': it is a FIFO that no program reads" --headless --turns 5 \
   --trace "$work/trace.fifo"
@@ -106,6 +108,9 @@ for target in "$work/trace.fifo" -; do
   fi
   pid=$!
   started+=("$pid")
+  # SIGTERM is sent once the program has taken it over (a busy machine can take over a second to get there), and
+  # after a second more of holding.
+  wait_until 30000 takes_sigterm "$pid" || fail "a stalled reader of $target: the run never took SIGTERM over"
   sleep 1
   running "$pid" || fail "a stalled reader of $target: the run ended by itself: $(cat "$work/err")"
   kill -TERM "$pid"
