@@ -22,7 +22,7 @@ video_field() {
 
 # frame_of VIDEO N PNG: the video's frame N (from 0), decoded to a PNG file.
 frame_of() {
-  ffmpeg -v error -y -i "$1" -vf "select=eq(n\\,$2)" -frames:v 1 "$3"
+  ffmpeg -nostdin -v error -y -i "$1" -vf "select=eq(n\\,$2)" -frames:v 1 "$3"
 }
 
 # same_pixels A B: the two pictures are the same, pixel for pixel.
@@ -98,13 +98,54 @@ for video in climb.mp4 climb.webm; do
   [ -z "$(find "$work" -maxdepth 1 -name ".$video.*")" ] || fail "$video: a temporary was left"
 done
 
+# on_terminal TRANSCRIPT PATTERN COMMAND...: runs the command with a terminal of its own (a pseudo-terminal, TERM
+# xterm) as its standard output and error, and keeps what it wrote there in TRANSCRIPT; once that matches the
+# regular expression PATTERN, the command is sent SIGINT. Returns the command's status, or 124 when it still ran
+# two minutes on (it is then killed).
+on_terminal() {
+  TERM=xterm python3 - "$@" <<'PY'
+import os, pty, re, select, signal, subprocess, sys, time
+
+transcript, pattern, command = sys.argv[1], re.compile(sys.argv[2].encode()), sys.argv[3:]
+controller, terminal = pty.openpty()
+child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+os.close(terminal)
+written, interrupted, timed_out = b"", False, False
+deadline = time.monotonic() + 120
+while True:
+    if time.monotonic() >= deadline:
+        timed_out = True
+        child.kill()
+        break
+    if not select.select([controller], [], [], 1)[0]:
+        continue
+    try:
+        chunk = os.read(controller, 65536)
+    except OSError:  # EIO: whatever had the terminal open has closed it
+        break
+    if not chunk:
+        break
+    written += chunk
+    if not interrupted and pattern.search(written):
+        child.send_signal(signal.SIGINT)
+        interrupted = True
+with open(transcript, "wb") as out:
+    out.write(written)
+status = child.wait()
+sys.exit(124 if timed_out else 128 - status if status < 0 else status)
+PY
+}
+
 # The progress on a terminal (turns done, time left), gone before the summary; none where standard error is no
-# terminal.
-TERM=xterm script -qfec "$program --headless --turns 40 --seed 5 --geometry 640x480 --settings $work/none.conf \
-  --record $work/progress.mp4" "$work/typescript" >/dev/null
-tr '\r' '\n' <"$work/typescript" | grep -q "^recording [0-9]* of 40 turns, about [0-9]* s left" ||
+# terminal. The run is interrupted once the time left shows, however quick the machine.
+on_terminal "$work/typescript" "recording [0-9]+ of 100000 turns, about ([0-9]+ min )?[0-9]+ s left" \
+  "$program" --headless --turns 100000 --seed 5 --geometry 640x480 --settings "$work/none.conf" \
+  --record "$work/progress.mp4"
+status=$?
+[ "$status" -eq 130 ] || fail "the run on a terminal: status $status, expected 130 (SIGINT)"
+tr '\r' '\n' <"$work/typescript" | grep -qE "^recording [0-9]+ of 100000 turns, about ([0-9]+ min )?[0-9]+ s left" ||
   fail "no progress line on a terminal: $(tr '\r' '\n' <"$work/typescript" | tail -n 5)"
-grep -q $'\r\e\\[Kturns 40 ' "$work/typescript" ||
+grep -qE $'\r\e\\[Kturns [0-9]+ routes .*, interrupted by SIGINT\r?$' "$work/typescript" ||
   fail "the progress line is not cleared before the summary: $(tail -n 1 "$work/typescript" | cat -v)"
 grep -q "recording" "$work/err" && fail "a progress line without a terminal: $(cat "$work/err")"
 
