@@ -41,8 +41,11 @@ test_build() {
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$out/vellomar-$version" CCACHE_NOHASHDIR=1
     export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir)}"
   fi
-  if ! (cd "$out/vellomar-$version" &&
-    DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc) >"$log" 2>&1; then
+  # The options head the log, as a build daemon's log has them: blhc looks for a compiler line that far after
+  # each "Building ... object" line, further the more jobs run at once.
+  local options="nocheck parallel=$(nproc)"
+  if ! (echo "DEB_BUILD_OPTIONS=$options" && cd "$out/vellomar-$version" &&
+    DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc) >"$log" 2>&1; then
     fail "dpkg-buildpackage: $(tail -n 30 "$log")"
     return
   fi
