@@ -37,6 +37,14 @@ keep_wineserver() {
   at_exit+=("wineserver -k >/dev/null 2>&1; wineserver -w")
 }
 
+# The Windows name of a file of this machine, as every Wine prefix names it (drive Z: is the root of the file
+# system): what `winepath -w` gives for a path outside the prefix, without a Wine process for each name.
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  printf 'Z:%s\n' "${path//\//\\}"
+}
+
 # The settings key replaced by the given lines of a .reg file (nothing: the key is removed).
 set_registry() {
   {
@@ -46,7 +54,7 @@ set_registry() {
       printf '%s\r\n' "$@"
     fi
   } >"$work/settings.reg"
-  wine regedit /S "$(winepath -w "$work/settings.reg")" >"$work/regedit.out" 2>&1 ||
+  wine regedit /S "$(windows_path "$work/settings.reg")" >"$work/regedit.out" 2>&1 ||
     fail "the settings could not be written to the registry: $(cat "$work/regedit.out")"
 }
 
@@ -147,7 +155,7 @@ trace)
       fail "$name: the Linux run failed"
       continue
     fi
-    if ! wine "$program" "${args[@]}" --trace "$(winepath -w "$work/windows.jsonl")" >"$work/out" 2>&1; then
+    if ! wine "$program" "${args[@]}" --trace "$(windows_path "$work/windows.jsonl")" >"$work/out" 2>&1; then
       fail "$name: the Windows run failed: $(cat "$work/out")"
       continue
     fi
@@ -163,7 +171,7 @@ trace)
   # --size and --holdspacing stand in for the stored values, as on Linux.
   args=(--headless --seed 31999 --geometry 2560x1440 --size 6 --holdspacing 4 --turns 5)
   "$linux" "${args[@]}" --settings "$work/settings.conf" --trace "$work/linux.jsonl" >/dev/null
-  wine "$program" "${args[@]}" --trace "$(winepath -w "$work/windows.jsonl")" >"$work/out" 2>&1 ||
+  wine "$program" "${args[@]}" --trace "$(windows_path "$work/windows.jsonl")" >"$work/out" 2>&1 ||
     fail "--size and --holdspacing: the Windows run failed: $(cat "$work/out")"
   grep -q '"size":6,"holdspacing":4' "$work/windows.jsonl" && cmp -s "$work/linux.jsonl" "$work/windows.jsonl" ||
     fail "--size 6 --holdspacing 4 on Windows: $(head -c 200 "$work/windows.jsonl")"
@@ -190,7 +198,7 @@ trace)
   [ "$status" = 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^vellomar: .*\\x1b\[31m1' "$work/err" &&
     ! grep -q "$esc" "$work/err" || fail "a refused seed with an escape: status $status: $(od -c "$work/err" | head -3)"
   # The summary that cannot be written fails the run, as on Linux.
-  wine "$program" --headless --turns 5 --trace "$(winepath -w "$work/closed.jsonl")" >&- 2>"$work/err"
+  wine "$program" --headless --turns 5 --trace "$(windows_path "$work/closed.jsonl")" >&- 2>"$work/err"
   status=$?
   [ "$status" = 1 ] && grep -q '^vellomar: cannot write the summary to standard output' "$work/err" ||
     fail "the summary to a closed standard output: status $status: $(cat "$work/err")"
@@ -211,7 +219,7 @@ trace)
       set +m
       target=$runner
     else
-      wine "$build/tests/console_host.exe" "$(winepath -w "$program")" "${long[@]}" --trace "$(winepath -w "$trace")" \
+      wine "$build/tests/console_host.exe" "$(windows_path "$program")" "${long[@]}" --trace "$(windows_path "$trace")" \
         >"$work/out" 2>"$work/err" &
       runner=$!
       wait_until 60000 windows_process >/dev/null || fail "$run: the program did not start: $(cat "$work/err")"
@@ -423,7 +431,7 @@ dialog)
   sleep 1
   running "$dialog" || fail "the dialog closed after a failed save"
   # A key that may only be read is read all the same: the saver takes the size stored there, 3.
-  wine "$program" --headless --turns 1 --seed 3 --trace "$(winepath -w "$work/locked.jsonl")" >/dev/null 2>&1
+  wine "$program" --headless --turns 1 --seed 3 --trace "$(windows_path "$work/locked.jsonl")" >/dev/null 2>&1
   grep -q '"size":3,' "$work/locked.jsonl" || fail "a read-only key was not read: $(head -c 120 "$work/locked.jsonl")"
   ;;
 
@@ -582,7 +590,7 @@ installer)
   done
   # typed SETUP ARGUMENTS: the setup program run with the command line as typed at a prompt, unquoted.
   cp "$setup" "$work/setup.exe"
-  typed() { wine cmd /c "$(winepath -w "$1") ${*:2}" >"$work/setup.out" 2>&1; }
+  typed() { wine cmd /c "$(windows_path "$1") ${*:2}" >"$work/setup.out" 2>&1; }
   use_folder 'C:\My Savers\Vellomar'
   label="/S /D=$folder_windows"
   typed "$work/setup.exe" /S "/D=$folder_windows" || fail "$label: the setup program failed: $(cat "$work/setup.out")"
@@ -641,7 +649,7 @@ installer)
   [ "$status" = 2 ] || fail "$label: installing $next over it gave status $status, not 2"
   check_installed "$version" "$program"
   cp "$folder/uninstall.exe" "$work/Un.exe"
-  status=$(wine cmd /v:on /c "$(winepath -w "$work/Un.exe") /S _?=$folder_windows & echo !errorlevel!" 2>&1 |
+  status=$(wine cmd /v:on /c "$(windows_path "$work/Un.exe") /S _?=$folder_windows & echo !errorlevel!" 2>&1 |
     tr -d '\r')
   [ "$status" = 3010 ] || fail "$label: the uninstaller's status is $status, not 3010"
   check_uninstalled
