@@ -22,6 +22,7 @@
 #include "maths/detail.h"
 
 #include <limits>
+#include <utility>
 
 namespace crmath {
 

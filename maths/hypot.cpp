@@ -15,6 +15,7 @@
 #include "maths/detail.h"
 
 #include <limits>
+#include <utility>
 
 namespace crmath {
 
