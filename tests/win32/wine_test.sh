@@ -58,6 +58,19 @@ set_registry() {
     fail "the settings could not be written to the registry: $(cat "$work/regedit.out")"
 }
 
+# start_preview_host SECONDS: the test's host window (tests/win32/preview_host.exe), open that long; its pid in
+# $host, what it says in $work/host.out, and the number of its window in $host_window. False when it gives no
+# number. The file is emptied here first: the job's own redirection comes only once this shell has gone on, and
+# until then an earlier host's number in it would pass for this one's.
+start_preview_host() {
+  : >"$work/host.out"
+  wine "$build/tests/preview_host.exe" "$1" >"$work/host.out" 2>&1 &
+  host=$!
+  started+=("$host")
+  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || return 1
+  host_window=$(head -n 1 "$work/host.out" | tr -d '\r')
+}
+
 # Pixels of a screenshot: how many have exactly the colour (#RRGGBB): every other pixel made transparent, the
 # opaque ones counted.
 count_colour() { convert "$1" -alpha off +transparent "$2" -alpha extract -format '%[fx:round(mean*w*h)]' info:; }
@@ -315,11 +328,7 @@ saver)
   # /p: the saver's window made inside another program's window, at its size, and ended when it closes. (Wine
   # shows nothing a process draws into another process's window, so its pixels are looked at by win32_tests,
   # whose preview draws into a host window of its own process.)
-  wine "$build/tests/preview_host.exe" 12 >"$work/host.out" 2>&1 &
-  host=$!
-  started+=("$host")
-  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the preview host gave no window number"
-  host_window=$(head -n 1 "$work/host.out" | tr -d '\r')
+  start_preview_host 12 || fail "the preview host gave no window number"
   start_saver /p "$host_window"
   wait_until 60000 grep -q 'child' "$work/host.out"
   grep -q '^child 320x240 in 320x240' "$work/host.out" ||
@@ -334,11 +343,8 @@ saver)
   wait_until 15000 gone "$saver" || fail "the preview did not end with its window"
 
   # A host that dies without closing its window (killed) takes the preview with it.
-  wine "$build/tests/preview_host.exe" 120 >"$work/host.out" 2>&1 &
-  host=$!
-  started+=("$host")
-  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "the second preview host gave no window number"
-  start_saver /p "$(head -n 1 "$work/host.out" | tr -d '\r')"
+  start_preview_host 120 || fail "the second preview host gave no window number"
+  start_saver /p "$host_window"
   wait_until 60000 grep -q 'child' "$work/host.out"
   grep -q '^child ' "$work/host.out" ||
     fail "/p made no window in the second host: $(tail -n 1 "$work/host.out"); the saver: $(cat "$work/saver.out")"
@@ -705,11 +711,8 @@ installer)
   # goes at the next restart, and Return on it goes on to the end.
   label="interactive uninstall, the preview running"
   wine "$setup" /S >"$work/setup.out" 2>&1 || fail "$label: the setup program failed: $(cat "$work/setup.out")"
-  wine "$build/tests/preview_host.exe" 600 >"$work/host.out" 2>&1 &
-  host=$!
-  started+=("$host")
-  wait_until 30000 grep -q '^[0-9]' "$work/host.out" || fail "$label: the preview host gave no window number"
-  wine "$ours" /p "$(head -n 1 "$work/host.out" | tr -d '\r')" >"$work/saver.out" 2>&1 &
+  start_preview_host 600 || fail "$label: the preview host gave no window number"
+  wine "$ours" /p "$host_window" >"$work/saver.out" 2>&1 &
   saver=$!
   started+=("$saver")
   wait_until 30000 runs_installed "$saver" || fail "$label: the preview did not start: $(cat "$work/saver.out")"
