@@ -128,7 +128,7 @@ for try in 1 2 3 4 5 6 7 8; do
   "$program" --headless --turns 100000 --settings "$work/none.conf" >"$work/out" 2>"$work/err" &
   pid=$!
   # As soon as the program's own code has run: it has taken SIGTERM over (bit 15 of the caught signals).
-  wait_until 10000 eval '(( 0x$(sed -n "s/^SigCgt:\t//p" "/proc/$pid/status" 2>/dev/null || echo 0) & 0x4000 ))'
+  wait_until 30000 takes_sigterm "$pid" || fail "SIGTERM at the start (try $try): the run never took SIGTERM over"
   kill -TERM "$pid"
   wait "$pid"
   status=$?
