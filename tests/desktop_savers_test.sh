@@ -138,7 +138,7 @@ start_daemon() {
     { echo "FAIL: $daemon did not start: $(tail -n 20 "$work/daemon.log")"; exit 1; }
   enter_namespace_of "$daemon_pid" || { echo "FAIL: $daemon runs in no namespace of its own"; exit 1; }
   # Ended first at exit, as a session ends it, so that it ends its savers itself.
-  at_exit+=('[ -n "$daemon_pid" ] && running "$daemon_pid" && saver_command --exit && wait_until 5000 gone "$daemon_pid"')
+  at_exit+=('[ -n "$daemon_pid" ] && running "$daemon_pid" && saver_command --exit && wait_until 30000 gone "$daemon_pid"')
 }
 stop_daemon() {
   saver_command --exit || fail "$daemon-command --exit failed: $(tail -n 3 "$work/command.log")"

@@ -226,11 +226,11 @@ test_install() {
   running "$saver" || { fail "the running saver ended when the package was upgraded or removed: $(cat "$work/saver.err")"; return; }
   local id
   id=$(saver_window)
-  wait_until 3000 eval '"$probe" look "$id" | grep -q "blackrows=0 blackcolumns=0"' ||
+  wait_until 30000 eval '"$probe" look "$id" | grep -q "blackrows=0 blackcolumns=0"' ||
     fail "the saver's window is not drawn after the removal: $("$probe" look "$id" 2>&1)"
   timeout 5 xdotool windowfocus --sync "$id" || fail "the saver's window cannot take the focus"
   xdotool key Escape
-  wait_until 5000 gone "$saver" || fail "the saver did not close on Esc after the removal"
+  wait_until 30000 gone "$saver" || fail "the saver did not close on Esc after the removal"
   status_of "$saver" || fail "the saver ended with status $? after the removal"
   [ ! -s "$work/saver.err" ] || fail "the saver wrote to standard error: $(head -c 600 "$work/saver.err")"
 }

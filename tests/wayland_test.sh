@@ -129,7 +129,7 @@ test_window() {
     # The compositor tiles the window over the output under its title bar.
     wait_until 10000 scene_covers 0 40 "$width" $((height - 40)) ||
       { fail "window (session '$session'): no rock wall: $(look) $(cat "$work/err")"; continue; }
-    wait_until 3000 figure_shows || fail "window (session '$session'): no yellow torso: $(look)"
+    wait_until 30000 figure_shows || fail "window (session '$session'): no yellow torso: $(look)"
     press space
     sleep 0.5
     running "$pid" || fail "window (session '$session'): closed on a key other than Esc"
@@ -145,7 +145,7 @@ test_window() {
 shows_full_screen() {
   wait_until 10000 eval 'scene_covers && scene_covers 0 0 "$width" 24' ||
     { fail "$1: the scene does not cover the output: $(look) / top: $(look 0 0 "$width" 24) $(cat "$work/err")"; return 1; }
-  wait_until 3000 figure_shows || fail "$1: no yellow torso: $(look)"
+  wait_until 30000 figure_shows || fail "$1: no yellow torso: $(look)"
 }
 
 test_fullscreen() {

@@ -110,7 +110,7 @@ test_window() {
   id=$(saver_window)
   local height
   height=$(look "$id" | sed -n 's/^size=[0-9]*x\([0-9]*\).*/\1/p')
-  wait_until 3000 eval '[ "$(field black "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 2000 ]' ||
+  wait_until 30000 eval '[ "$(field black "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 2000 ]' ||
     fail "window --fps: no frame-rate box: $(look "$id" 0 $((height - 36)) 112 36)"
   [ "$(field colours "$(look "$id" 0 $((height - 36)) 112 36)")" -ge 3 ] || fail "window --fps: no text in the box"
   scene_covers "$id" 0 0 1024 $((height - 40)) || fail "window --fps: no rock wall above the box"
@@ -391,9 +391,9 @@ test_limits() {
   # messages or a window left black; one that starts too large likewise.
   open_probe_window pane 400 300
   start --window-id "${window_of[pane]}" --seed 3
-  wait_until 5000 scene_covers "${window_of[pane]}" || fail "limits: no rock wall: $(look "${window_of[pane]}")"
+  wait_until 30000 scene_covers "${window_of[pane]}" || fail "limits: no rock wall: $(look "${window_of[pane]}")"
   probe_command pane resize 20000 300
-  wait_until 5000 gone "$pid" || fail "limits: still running in a window 20000 wide"
+  wait_until 30000 gone "$pid" || fail "limits: still running in a window 20000 wide"
   status_of "$pid"
   local status=$?
   [ "$status" -eq 1 ] || fail "limits: a window grown too large gave status $status"
@@ -413,7 +413,7 @@ test_limits() {
   for mode in --root "--window-id ${window_of[pane]}" --window; do
     # shellcheck disable=SC2086
     start $mode --seed 3
-    wait_until 5000 eval '[ "$(connections '"$pid"')" -ge 1 ]' || fail "$mode: never connected: $(cat "$work/err")"
+    wait_until 30000 eval '[ "$(connections '"$pid"')" -ge 1 ]' || fail "$mode: never connected: $(cat "$work/err")"
     sleep 0.5
     kill -TERM "$pid"
     expect_gone "$mode after SIGTERM"

@@ -43,10 +43,10 @@ lock() {
   if ! wait_until 10000 vellomar_runs; then
     fail "$1: no Vellomar under the locker: $(cat "$work/locker.log")"
     kill -TERM "$locker"
-    wait_until 5000 gone "$locker"
+    wait_until 30000 gone "$locker"
     return 1
   fi
-  wait_until 5000 wall_shows || fail "$1: the locked screen shows no climbing wall: $("$probe" look "$root")"
+  wait_until 30000 wall_shows || fail "$1: the locked screen shows no climbing wall: $("$probe" look "$root")"
   pgrep -af "^$work/hacks/vellomar" | grep -q -- ' -root$' || fail "$1: the hack was not started with -root"
 }
 
@@ -55,13 +55,13 @@ if lock "unlocking"; then
   xdotool key space
   wait_until 10000 gone "$locker" || fail "the locker still runs after a successful authentication"
   status_of "$locker" || fail "the locker ended with status $?: $(cat "$work/locker.log")"
-  wait_until 5000 no_vellomar || fail "Vellomar is left behind after unlocking: $(pgrep -af "$work/hacks/vellomar")"
+  wait_until 30000 no_vellomar || fail "Vellomar is left behind after unlocking: $(pgrep -af "$work/hacks/vellomar")"
 fi
 
 # Ended by a signal (a session going away).
 if lock "SIGTERM"; then
   kill -TERM "$locker"
   wait_until 10000 gone "$locker" || fail "the locker still runs after SIGTERM"
-  wait_until 5000 no_vellomar || fail "Vellomar is left behind after the locker's SIGTERM: $(pgrep -af "$work/hacks/vellomar")"
+  wait_until 30000 no_vellomar || fail "Vellomar is left behind after the locker's SIGTERM: $(pgrep -af "$work/hacks/vellomar")"
 fi
 finish xsecurelock

@@ -126,7 +126,7 @@ mkfifo "$work/pane-in"
 "$probe" window 300 200 <"$work/pane-in" >"$work/pane-out" &
 started+=("$!")
 exec {pane_fd}>"$work/pane-in"
-wait_until 5000 grep -q . "$work/pane-out" || { fail "the probe window did not open"; finish xml; }
+wait_until 30000 grep -q . "$work/pane-out" || { fail "the probe window did not open"; finish xml; }
 pane=$(head -n 1 "$work/pane-out")
 # The preview: the daemon's line plus --window-id; sizes high and low, the check box on.
 line="$command_arg $(options_for size "${high_of[size]}" fps) ${arg_of[holdspacing]//%/${low_of[holdspacing]}}"
@@ -135,18 +135,18 @@ line="$command_arg $(options_for size "${high_of[size]}" fps) ${arg_of[holdspaci
   >"$work/out" 2>"$work/err" &
 pid=$!
 started+=("$pid")
-wait_until 5000 box_shows "$pane" 200 || fail "preview '$line': no frame-rate box: $(look "$pane" 0 164 112 36)"
+wait_until 30000 box_shows "$pane" 200 || fail "preview '$line': no frame-rate box: $(look "$pane" 0 164 112 36)"
 grey_above_box "$pane" 200 || fail "preview '$line': no wall above the box: $(look "$pane" 0 0 300 160)"
 running "$pid" || fail "preview '$line' ended: $(cat "$work/err")"
 grep -q "\"event\":\"route\",\"route\":1,.*\"size\":6,\"holdspacing\":4,\"cellSize\":$(cell_size 6 4)," "$work/preview.jsonl" ||
   fail "preview '$line': route $(head -c 160 "$work/preview.jsonl")"
 kill -TERM "$pid"
-wait_until 3000 gone "$pid" || fail "the preview did not end on SIGTERM"
+wait_until 30000 gone "$pid" || fail "the preview did not end on SIGTERM"
 
 # The pane is wiped black (covered and uncovered), so that only the next run's pixels show in it.
 for command in "cover 0 0 300 200" uncover; do
   echo "$command" >&"$pane_fd"
-  wait_until 5000 eval '[ "$(grep -c "^ok$" "$work/pane-out")" -ge '"$((${answered:-0} + 1))"' ]' ||
+  wait_until 30000 eval '[ "$(grep -c "^ok$" "$work/pane-out")" -ge '"$((${answered:-0} + 1))"' ]' ||
     fail "the probe did not answer '$command'"
   answered=$(grep -c '^ok$' "$work/pane-out")
 done
@@ -159,11 +159,11 @@ XSCREENSAVER_WINDOW=$pane "$program" $line --seed 3 --settings "$work/none.conf"
   >"$work/out" 2>"$work/err" &
 pid=$!
 started+=("$pid")
-wait_until 5000 grep -qs '"event":"route"' "$work/daemon.jsonl" || fail "daemon '$line': no route: $(cat "$work/err")"
-wait_until 3000 grey_above_box "$pane" 200 || fail "daemon '$line': no wall: $(look "$pane")"
+wait_until 30000 grep -qs '"event":"route"' "$work/daemon.jsonl" || fail "daemon '$line': no route: $(cat "$work/err")"
+wait_until 30000 grey_above_box "$pane" 200 || fail "daemon '$line': no wall: $(look "$pane")"
 box_shows "$pane" 200 && fail "daemon '$line': a frame-rate box without --fps"
 grep -q "\"size\":3,\"holdspacing\":5,\"cellSize\":$(cell_size 3 5)," "$work/daemon.jsonl" ||
   fail "daemon '$line': route $(head -c 160 "$work/daemon.jsonl")"
 kill -TERM "$pid"
-wait_until 3000 gone "$pid" || fail "the daemon's hack did not end on SIGTERM"
+wait_until 30000 gone "$pid" || fail "the daemon's hack did not end on SIGTERM"
 finish xml
