@@ -28,6 +28,8 @@ group="$3"
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 # How long any awaited thing may take, in milliseconds.
 limit=20000
+# The test's X server has no session bus, as a bare X session has none (a group that wants one starts its own).
+unset DBUS_SESSION_BUS_ADDRESS
 # Under the sanitizers, leaks inside the system libraries that the toolkit loads on X11 are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/x11_lsan.supp:print_suppressions=0"
 
@@ -103,6 +105,10 @@ test_window() {
   xdotool key Escape
   expect_gone "window after Esc"
   expect_quiet "window"
+  # Without a session bus it started none: the D-Bus library names the one it starts for a display in a property
+  # of the display's, which would then exist.
+  xprop -root _DBUS_SESSION_BUS_ADDRESS 2>&1 | grep -q 'no such atom' ||
+    fail "window: a session bus was started for the display: $(xprop -root _DBUS_SESSION_BUS_ADDRESS 2>&1)"
 
   # The frame-rate box in the bottom-left corner (112 by 36), the wall around it.
   start --window --seed 3 --fps

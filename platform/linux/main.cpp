@@ -71,6 +71,22 @@ void provideRuntimeFolder()
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
+// Where the session runs no bus, the D-Bus library starts one for the X display (dbus-launch --autolaunch) as
+// soon as the toolkit looks for a bus: a bus that outlives the saver and goes with the display, when a call the
+// toolkit then waits on ends the program with an assertion of the library's. The saver's windows have nothing to
+// say on a bus they would have to start, so there they are given an address where no bus is.
+void startNoSessionBus()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // The library's own choice before it starts one: the user's bus in the runtime folder.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+}
+
 // A headless run's recording, readied as the frames are: its file checked before anything is made.
 HeadlessDrawing prepareRecording(const Options& options, std::unique_ptr<QCoreApplication>& app, int& argc, char** argv)
 {
@@ -205,6 +221,7 @@ int runX11WindowMode(const Options& options, int argc, char** argv)
     TraceWriter trace;
     if (const std::optional<int> status = startDrawingMode(options, trace))
         return *status;
+    startNoSessionBus();
     uint32_t windowId = options.windowId;
     std::string error;
     if (options.mode == Mode::Root && !namedRootTarget(windowId, error))
@@ -281,6 +298,7 @@ int runOwnWindowMode(const Options& options, int argc, char** argv)
     TraceWriter trace;
     if (const std::optional<int> status = startDrawingMode(options, trace))
         return *status;
+    startNoSessionBus();
     holdToolkitMessages(true);
     QGuiApplication app(argc, argv);
     holdToolkitMessages(false);
