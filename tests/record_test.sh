@@ -138,12 +138,12 @@ PY
 
 # The progress on a terminal (turns done, time left), gone before the summary; none where standard error is no
 # terminal. The run is interrupted once the time left shows, however quick the machine.
-on_terminal "$work/typescript" "recording [0-9]+ of 100000 turns, about ([0-9]+ min )?[0-9]+ s left" \
-  "$program" --headless --turns 100000 --seed 5 --geometry 640x480 --settings "$work/none.conf" \
-  --record "$work/progress.mp4"
+estimate="recording [0-9]+ of 100000 turns, about ([0-9]+ min )?[0-9]+ s left"
+on_terminal "$work/typescript" "$estimate" "$program" --headless --turns 100000 --seed 5 --geometry 640x480 \
+  --settings "$work/none.conf" --record "$work/progress.mp4"
 status=$?
 [ "$status" -eq 130 ] || fail "the run on a terminal: status $status, expected 130 (SIGINT)"
-tr '\r' '\n' <"$work/typescript" | grep -qE "^recording [0-9]+ of 100000 turns, about ([0-9]+ min )?[0-9]+ s left" ||
+tr '\r' '\n' <"$work/typescript" | grep -qE "^$estimate" ||
   fail "no progress line on a terminal: $(tr '\r' '\n' <"$work/typescript" | tail -n 5)"
 grep -qE $'\r\e\\[Kturns [0-9]+ routes .*, interrupted by SIGINT\r?$' "$work/typescript" ||
   fail "the progress line is not cleared before the summary: $(tail -n 1 "$work/typescript" | cat -v)"
